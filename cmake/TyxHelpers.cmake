@@ -127,7 +127,10 @@ function(tyx_add_test_precompiled_header)
     set(plain ${_tyx_test_pch_headers})
     list(REMOVE_ITEM plain gtest/gtest.h)
     _tyx_add_pch_host(tyx_qtest_pch LIBS Qt6::Core HEADERS ${plain} ${qt})
-    set(hosts tyx_test_pch tyx_test_qt_pch tyx_qtest_pch)
+    # The other libraries, plug-ins and programs of the tests (doubles, peers, probes) that reach
+    # neither GoogleTest nor Qt share one of the standard headers alone.
+    _tyx_add_pch_host(tyx_test_std_pch HEADERS ${plain})
+    set(hosts tyx_test_pch tyx_test_qt_pch tyx_qtest_pch tyx_test_std_pch)
     find_package(TBB QUIET)
     if(TBB_FOUND)
         _tyx_add_pch_host(tyx_test_tbb_qt_pch LIBS GTest::gtest Qt6::Core TBB::tbb
@@ -140,15 +143,17 @@ function(tyx_add_test_precompiled_header)
     endforeach()
 endfunction()
 
-# _tyx_pch_reach(<qt> <tbb> <target>): whether the target reaches Qt Core, and whether it reaches
-# oneTBB, through the libraries it links and the usage requirements those pass on, so that its
-# sources see their headers. oneTBB names functions emit, which the keyword macro of Qt's headers
-# would replace, so a program that reaches oneTBB takes no header holding Qt.
+# _tyx_pch_reach(<qt> <tbb> <target> [<gtest>]): whether the target reaches Qt Core, whether it
+# reaches oneTBB and whether it reaches GoogleTest, through the libraries it links and the usage
+# requirements those pass on, so that its sources see their headers. oneTBB names functions emit,
+# which the keyword macro of Qt's headers would replace, so a program that reaches oneTBB takes no
+# header holding Qt.
 function(_tyx_pch_reach qt_result tbb_result target)
     set(pending ${target})
     set(seen)
     set(qt FALSE)
     set(tbb FALSE)
+    set(gtest FALSE)
     while(pending)
         list(POP_FRONT pending current)
         if(current IN_LIST seen)
@@ -160,6 +165,9 @@ function(_tyx_pch_reach qt_result tbb_result target)
             continue()
         elseif(current MATCHES "^TBB::")
             set(tbb TRUE)
+            continue()
+        elseif(current MATCHES "^GTest::")
+            set(gtest TRUE)
             continue()
         endif()
         if(NOT TARGET ${current})
@@ -186,6 +194,9 @@ function(_tyx_pch_reach qt_result tbb_result target)
     endwhile()
     set(${qt_result} ${qt} PARENT_SCOPE)
     set(${tbb_result} ${tbb} PARENT_SCOPE)
+    if(ARGC GREATER 3)
+        set(${ARGV3} ${gtest} PARENT_SCOPE)
+    endif()
 endfunction()
 
 # _tyx_skip_pch_for_own_options(<target>): a source of the target with compile options of its own
@@ -253,9 +264,11 @@ endfunction()
 # test program links exists: each test program of tyx_add_gtest reuses the Qt test header if it
 # reaches Qt Core (the one with oneTBB's headers first if it reaches oneTBB too), the plain one
 # otherwise; each QtTest program reuses the QtTest header (again with oneTBB's first where it
-# reaches oneTBB), and so does every other program under tests/ that links Qt itself (the Qt Quick
-# Test programs, the hosts of the views), made with add_executable in its folder. Such a program
-# compiles as position-independent code, as the hosts do.
+# reaches oneTBB). Every other library, plug-in and program under tests/ made in its folder (the
+# Qt Quick Test programs, the hosts of the views, the doubles, peers and probes) that compiles with
+# the folder's options takes the header of what it reaches: a GoogleTest one as the test programs
+# do if it reaches GoogleTest, else the QtTest one if it reaches Qt, else the one of the standard
+# headers alone. Such a target compiles as position-independent code, as the hosts do.
 function(_tyx_use_test_precompiled_headers)
     # A tree configured without its tests has no tests/ folder to look through.
     if(NOT TYX_BUILD_TESTS)
@@ -265,14 +278,29 @@ function(_tyx_use_test_precompiled_headers)
     get_property(gtests GLOBAL PROPERTY _TYX_TEST_PCH_USERS)
     _tyx_folder_targets(targets "${PROJECT_SOURCE_DIR}/tests")
     get_directory_property(common DIRECTORY "${PROJECT_SOURCE_DIR}/tests" COMPILE_OPTIONS)
+    set(others)
     foreach(target IN LISTS targets)
-        _tyx_pch_candidate(candidate ${target} "^EXECUTABLE$" "${common}")
-        if(NOT candidate OR target IN_LIST programs OR target IN_LIST gtests)
+        if(target IN_LIST programs OR target IN_LIST gtests OR target MATCHES "_pch$")
+            continue()
+        endif()
+        get_target_property(type ${target} TYPE)
+        get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+        get_target_property(own ${target} PRECOMPILE_HEADERS)
+        get_target_property(own_options ${target} COMPILE_OPTIONS)
+        if(NOT type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|STATIC_LIBRARY|EXECUTABLE)$"
+                OR reused OR own OR NOT "${own_options}" STREQUAL "${common}")
             continue()
         endif()
         target_compile_options(${target} PRIVATE -fPIC)
         _tyx_skip_pch_for_own_options(${target})
-        list(APPEND programs ${target})
+        _tyx_pch_reach(qt tbb ${target} gtest)
+        if(gtest)
+            list(APPEND gtests ${target})
+        elseif(qt)
+            list(APPEND programs ${target})
+        else()
+            list(APPEND others ${target})
+        endif()
     endforeach()
     foreach(program IN LISTS programs)
         _tyx_pch_reach(qt tbb ${program})
@@ -291,6 +319,9 @@ function(_tyx_use_test_precompiled_headers)
         else()
             target_precompile_headers(${program} REUSE_FROM tyx_test_pch)
         endif()
+    endforeach()
+    foreach(target IN LISTS others)
+        target_precompile_headers(${target} REUSE_FROM tyx_test_std_pch)
     endforeach()
 endfunction()
 
@@ -325,9 +356,64 @@ function(_tyx_use_qt_precompiled_header)
         target_precompile_headers(${target} REUSE_FROM tyx_qt_pch)
     endforeach()
 endfunction()
+
+# _tyx_use_bench_precompiled_headers(): run once at the end of the top folder. Every program under
+# bench/ reuses a header of Google Benchmark and the common standard headers, made here with the
+# top folder's options, which are bench/'s too; one that reaches Qt Core without oneTBB takes the
+# one that adds the Qt Core headers. The programs keep their own code generation: the plain header
+# is made as position-independent executable code, as a program is, and the Qt one as position-
+# independent code, which Qt asks of the programs that link it.
+function(_tyx_use_bench_precompiled_headers)
+    _tyx_folder_targets(targets "${PROJECT_SOURCE_DIR}/bench")
+    get_directory_property(common DIRECTORY "${CMAKE_SOURCE_DIR}" COMPILE_OPTIONS)
+    set(plain)
+    set(qt_users)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+        get_target_property(own ${target} PRECOMPILE_HEADERS)
+        get_target_property(own_options ${target} COMPILE_OPTIONS)
+        get_target_property(libs ${target} LINK_LIBRARIES)
+        if(NOT type STREQUAL "EXECUTABLE" OR NOT "${libs}" MATCHES "benchmark::" OR reused OR own
+                OR NOT "${own_options}" STREQUAL "${common}")
+            continue()
+        endif()
+        _tyx_skip_pch_for_own_options(${target})
+        _tyx_pch_reach(qt tbb ${target})
+        if(qt AND NOT tbb)
+            list(APPEND qt_users ${target})
+        elseif(NOT qt)
+            list(APPEND plain ${target})
+        endif()
+    endforeach()
+    if(NOT plain AND NOT qt_users)
+        return()
+    endif()
+    find_package(benchmark REQUIRED)
+    set(std ${_tyx_test_pch_headers})
+    list(REMOVE_ITEM std gtest/gtest.h)
+    if(plain)
+        _tyx_add_pch_host(tyx_bench_pch LIBS benchmark::benchmark HEADERS benchmark/benchmark.h ${std})
+        target_compile_options(tyx_bench_pch PRIVATE -fPIE)
+        foreach(target IN LISTS plain)
+            target_precompile_headers(${target} REUSE_FROM tyx_bench_pch)
+        endforeach()
+    endif()
+    if(qt_users)
+        find_package(Qt6 REQUIRED COMPONENTS Core)
+        _tyx_add_pch_host(tyx_bench_qt_pch LIBS benchmark::benchmark Qt6::Core
+            HEADERS benchmark/benchmark.h ${std} ${_tyx_qt_pch_headers})
+        foreach(target IN LISTS qt_users)
+            target_precompile_headers(${target} REUSE_FROM tyx_bench_qt_pch)
+        endforeach()
+    endif()
+endfunction()
 if(TYX_PRECOMPILE_HEADERS AND CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR)
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_qt_precompiled_header)
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_test_precompiled_headers)
+    if(TYX_BUILD_BENCH AND NOT TYX_SANITIZER_LABEL)
+        cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_bench_precompiled_headers)
+    endif()
 endif()
 
 # Unity builds: every library, plug-in and program outside tests/ and bench/ (whichever command

@@ -310,14 +310,23 @@ def mock_header(rows):
     out = [GENERATED, "#pragma once\n",
            "// CKDWSDKMock: a back-end that records every operation called on it (its slot, its name and\n"
            "// each argument as text, see KDWSDKMockCall.h) and answers what its hook says, 0 without one.\n"
-           "// Register one with sdks().Add() to reach it through the dispatch functions.\n",
+           "// Register one with sdks().Add() to reach it through the dispatch functions. The operations\n"
+           "// are defined once, in KDWSDKMock.cpp, so that a test source does not compile them again.\n",
            '#include "KDWSDKMockCall.h"\n#include "kdw/IKDWSDK.h"\n\n',
            "class CKDWSDKMock : public IKDWSDK, public kdw::test::CMockRecorder {\npublic:\n"]
     for r in rows:
-        args = ", ".join([str(r.slot), f'"{r.op}"'] + [p.name for p in r.params])
-        out.append(f"    std::uint32_t {r.op}({r.cxx_params()}) override {{\n"
-                   f"        return Record({args});\n    }}\n")
+        out.append(f"    std::uint32_t {r.op}({r.cxx_params()}) override;\n")
     out.append("};\n")
+    return "".join(out)
+
+
+def mock_source(rows):
+    out = [GENERATED, "// The operations of CKDWSDKMock: each records its call and answers what the hook says.\n",
+           '#include "KDWSDKMock.h"\n']
+    for r in rows:
+        args = ", ".join([str(r.slot), f'"{r.op}"'] + [p.name for p in r.params])
+        out.append(f"\nstd::uint32_t CKDWSDKMock::{r.op}({r.cxx_params()}) {{\n"
+                   f"    return Record({args});\n}}\n")
     return "".join(out)
 
 
@@ -377,6 +386,7 @@ def outputs(rows, kdw):
         "src/Dispatch.gen.cpp": dispatch_source(rows),
         "ops/kdwSDK.exports": export_list(rows, kdw),
         "../../tests/sdk/kdw/support/KDWSDKMock.h": mock_header(rows),
+        "../../tests/sdk/kdw/support/KDWSDKMock.cpp": mock_source(rows),
     }
     for column, (_, folder, _) in BACKENDS.items():
         files[f"src/{folder}/Operations.gen.inc"] = backend_declarations(rows, column)

@@ -2,1751 +2,726 @@
 #pragma once
 // CKDWSDKMock: a back-end that records every operation called on it (its slot, its name and
 // each argument as text, see KDWSDKMockCall.h) and answers what its hook says, 0 without one.
-// Register one with sdks().Add() to reach it through the dispatch functions.
+// Register one with sdks().Add() to reach it through the dispatch functions. The operations
+// are defined once, in KDWSDKMock.cpp, so that a test source does not compile them again.
 #include "KDWSDKMockCall.h"
 #include "kdw/IKDWSDK.h"
 
 class CKDWSDKMock : public IKDWSDK, public kdw::test::CMockRecorder {
 public:
-    std::uint32_t TestConnection() override { return Record(0, "TestConnection"); }
+    std::uint32_t TestConnection() override;
     std::uint32_t GetWindow(unsigned char preset, unsigned short* xOffset, unsigned short* yOffset,
-                            unsigned short* width, unsigned short* height) override {
-        return Record(1, "GetWindow", preset, xOffset, yOffset, width, height);
-    }
+                            unsigned short* width, unsigned short* height) override;
     std::uint32_t SetWindow(unsigned char preset, unsigned short xOffset, unsigned short yOffset,
-                            unsigned short width, unsigned short height) override {
-        return Record(2, "SetWindow", preset, xOffset, yOffset, width, height);
-    }
+                            unsigned short width, unsigned short height) override;
     std::uint32_t GetWindowLimits(unsigned short* minimumWidth, unsigned short* maximumWidth,
                                   unsigned short* minimumHeight, unsigned short* maximumHeight,
-                                  unsigned short* xIncrement, unsigned short* yIncrement) override {
-        return Record(3, "GetWindowLimits", minimumWidth, maximumWidth, minimumHeight, maximumHeight,
-                      xIncrement, yIncrement);
-    }
-    std::uint32_t GetIntegrationWidth(unsigned char preset, unsigned int* clocks) override {
-        return Record(4, "GetIntegrationWidth", preset, clocks);
-    }
-    std::uint32_t SetIntegrationWidth(unsigned char preset, unsigned int clocks) override {
-        return Record(5, "SetIntegrationWidth", preset, clocks);
-    }
-    std::uint32_t GetIntegrationTime(unsigned char preset, double* milliseconds) override {
-        return Record(6, "GetIntegrationTime", preset, milliseconds);
-    }
-    std::uint32_t SetIntegrationTime(unsigned char preset, double milliseconds) override {
-        return Record(7, "SetIntegrationTime", preset, milliseconds);
-    }
-    std::uint32_t GetFrameWidth(unsigned char preset, unsigned int* clocks) override {
-        return Record(8, "GetFrameWidth", preset, clocks);
-    }
-    std::uint32_t SetFrameWidth(unsigned char preset, unsigned int clocks) override {
-        return Record(9, "SetFrameWidth", preset, clocks);
-    }
-    std::uint32_t GetFrameRate(unsigned char preset, double* hertz) override {
-        return Record(10, "GetFrameRate", preset, hertz);
-    }
-    std::uint32_t SetFrameRate(unsigned char preset, double hertz) override {
-        return Record(11, "SetFrameRate", preset, hertz);
-    }
-    std::uint32_t GetPresetSequencingMode(unsigned char* mode) override {
-        return Record(12, "GetPresetSequencingMode", mode);
-    }
-    std::uint32_t SetPresetSequencingMode(unsigned char mode) override {
-        return Record(13, "SetPresetSequencingMode", mode);
-    }
-    std::uint32_t GetSuperframeWidth(unsigned int* clocks) override {
-        return Record(14, "GetSuperframeWidth", clocks);
-    }
-    std::uint32_t SetSuperframeWidth(unsigned int clocks) override {
-        return Record(15, "SetSuperframeWidth", clocks);
-    }
-    std::uint32_t GetSuperframeRate(double* hertz) override { return Record(16, "GetSuperframeRate", hertz); }
-    std::uint32_t SetSuperframeRate(double hertz) override { return Record(17, "SetSuperframeRate", hertz); }
-    std::uint32_t GetActivePreset(unsigned char* preset) override {
-        return Record(18, "GetActivePreset", preset);
-    }
-    std::uint32_t SetActivePreset(unsigned char preset) override {
-        return Record(19, "SetActivePreset", preset);
-    }
-    std::uint32_t GetInvertEnabled(bool* value) override { return Record(20, "GetInvertEnabled", value); }
-    std::uint32_t SetInvertEnabled(bool value) override { return Record(21, "SetInvertEnabled", value); }
-    std::uint32_t GetRevertEnabled(bool* value) override { return Record(22, "GetRevertEnabled", value); }
-    std::uint32_t SetRevertEnabled(bool value) override { return Record(23, "SetRevertEnabled", value); }
-    std::uint32_t GetCameraSN(char* buffer, int size) override {
-        return Record(24, "GetCameraSN", buffer, size);
-    }
-    std::uint32_t SetCameraSN(const char* serialNumber) override {
-        return Record(25, "SetCameraSN", serialNumber);
-    }
-    std::uint32_t GetCameraModel(char* buffer, int size) override {
-        return Record(26, "GetCameraModel", buffer, size);
-    }
-    std::uint32_t SetCameraModel(const char* modelName) override {
-        return Record(27, "SetCameraModel", modelName);
-    }
-    std::uint32_t GetCameraType(unsigned char* cameraType) override {
-        return Record(28, "GetCameraType", cameraType);
-    }
-    std::uint32_t SetCameraType(unsigned char cameraType) override {
-        return Record(29, "SetCameraType", cameraType);
-    }
-    std::uint32_t GetCameraSubtype(unsigned char* subtype) override {
-        return Record(30, "GetCameraSubtype", subtype);
-    }
-    std::uint32_t SetCameraSubtype(unsigned char subtype) override {
-        return Record(31, "SetCameraSubtype", subtype);
-    }
-    std::uint32_t GetDetectorType(unsigned char* detectorType) override {
-        return Record(32, "GetDetectorType", detectorType);
-    }
-    std::uint32_t SetDetectorType(unsigned char detectorType) override {
-        return Record(33, "SetDetectorType", detectorType);
-    }
-    std::uint32_t GetReadout(unsigned char* readoutType) override {
-        return Record(34, "GetReadout", readoutType);
-    }
-    std::uint32_t SetReadout(unsigned char readoutType) override {
-        return Record(35, "SetReadout", readoutType);
-    }
-    std::uint32_t GetVariant(unsigned char* variant) override { return Record(36, "GetVariant", variant); }
-    std::uint32_t SetVariant(unsigned char variant) override { return Record(37, "SetVariant", variant); }
-    std::uint32_t GetDigitalGain(unsigned char preset, float* gain) override {
-        return Record(38, "GetDigitalGain", preset, gain);
-    }
-    std::uint32_t SetDigitalGain(unsigned char preset, float gain) override {
-        return Record(39, "SetDigitalGain", preset, gain);
-    }
-    std::uint32_t GetDigitalOffset(unsigned char preset, float* offset) override {
-        return Record(40, "GetDigitalOffset", preset, offset);
-    }
-    std::uint32_t SetDigitalOffset(unsigned char preset, float offset) override {
-        return Record(41, "SetDigitalOffset", preset, offset);
-    }
-    std::uint32_t GetDwellCount(unsigned char preset, unsigned int* count) override {
-        return Record(42, "GetDwellCount", preset, count);
-    }
-    std::uint32_t SetDwellCount(unsigned char preset, unsigned int count) override {
-        return Record(43, "SetDwellCount", preset, count);
-    }
+                                  unsigned short* xIncrement, unsigned short* yIncrement) override;
+    std::uint32_t GetIntegrationWidth(unsigned char preset, unsigned int* clocks) override;
+    std::uint32_t SetIntegrationWidth(unsigned char preset, unsigned int clocks) override;
+    std::uint32_t GetIntegrationTime(unsigned char preset, double* milliseconds) override;
+    std::uint32_t SetIntegrationTime(unsigned char preset, double milliseconds) override;
+    std::uint32_t GetFrameWidth(unsigned char preset, unsigned int* clocks) override;
+    std::uint32_t SetFrameWidth(unsigned char preset, unsigned int clocks) override;
+    std::uint32_t GetFrameRate(unsigned char preset, double* hertz) override;
+    std::uint32_t SetFrameRate(unsigned char preset, double hertz) override;
+    std::uint32_t GetPresetSequencingMode(unsigned char* mode) override;
+    std::uint32_t SetPresetSequencingMode(unsigned char mode) override;
+    std::uint32_t GetSuperframeWidth(unsigned int* clocks) override;
+    std::uint32_t SetSuperframeWidth(unsigned int clocks) override;
+    std::uint32_t GetSuperframeRate(double* hertz) override;
+    std::uint32_t SetSuperframeRate(double hertz) override;
+    std::uint32_t GetActivePreset(unsigned char* preset) override;
+    std::uint32_t SetActivePreset(unsigned char preset) override;
+    std::uint32_t GetInvertEnabled(bool* value) override;
+    std::uint32_t SetInvertEnabled(bool value) override;
+    std::uint32_t GetRevertEnabled(bool* value) override;
+    std::uint32_t SetRevertEnabled(bool value) override;
+    std::uint32_t GetCameraSN(char* buffer, int size) override;
+    std::uint32_t SetCameraSN(const char* serialNumber) override;
+    std::uint32_t GetCameraModel(char* buffer, int size) override;
+    std::uint32_t SetCameraModel(const char* modelName) override;
+    std::uint32_t GetCameraType(unsigned char* cameraType) override;
+    std::uint32_t SetCameraType(unsigned char cameraType) override;
+    std::uint32_t GetCameraSubtype(unsigned char* subtype) override;
+    std::uint32_t SetCameraSubtype(unsigned char subtype) override;
+    std::uint32_t GetDetectorType(unsigned char* detectorType) override;
+    std::uint32_t SetDetectorType(unsigned char detectorType) override;
+    std::uint32_t GetReadout(unsigned char* readoutType) override;
+    std::uint32_t SetReadout(unsigned char readoutType) override;
+    std::uint32_t GetVariant(unsigned char* variant) override;
+    std::uint32_t SetVariant(unsigned char variant) override;
+    std::uint32_t GetDigitalGain(unsigned char preset, float* gain) override;
+    std::uint32_t SetDigitalGain(unsigned char preset, float gain) override;
+    std::uint32_t GetDigitalOffset(unsigned char preset, float* offset) override;
+    std::uint32_t SetDigitalOffset(unsigned char preset, float offset) override;
+    std::uint32_t GetDwellCount(unsigned char preset, unsigned int* count) override;
+    std::uint32_t SetDwellCount(unsigned char preset, unsigned int count) override;
     std::uint32_t GetDwellCounts(unsigned int* preset0, unsigned int* preset1, unsigned int* preset2,
-                                 unsigned int* preset3) override {
-        return Record(44, "GetDwellCounts", preset0, preset1, preset2, preset3);
-    }
+                                 unsigned int* preset3) override;
     std::uint32_t SetDwellCounts(unsigned int preset0, unsigned int preset1, unsigned int preset2,
-                                 unsigned int preset3) override {
-        return Record(45, "SetDwellCounts", preset0, preset1, preset2, preset3);
-    }
-    std::uint32_t GetSubframeEnabled(unsigned char preset, bool* value) override {
-        return Record(46, "GetSubframeEnabled", preset, value);
-    }
-    std::uint32_t SetSubframeEnabled(unsigned char preset, bool value) override {
-        return Record(47, "SetSubframeEnabled", preset, value);
-    }
-    std::uint32_t GetSubframesEnabled(bool* preset0, bool* preset1, bool* preset2, bool* preset3) override {
-        return Record(48, "GetSubframesEnabled", preset0, preset1, preset2, preset3);
-    }
-    std::uint32_t SetSubframesEnabled(bool preset0, bool preset1, bool preset2, bool preset3) override {
-        return Record(49, "SetSubframesEnabled", preset0, preset1, preset2, preset3);
-    }
-    std::uint32_t GetFPAColdTemperature(float* kelvin) override {
-        return Record(50, "GetFPAColdTemperature", kelvin);
-    }
-    std::uint32_t SetFPAColdTemperature(float kelvin) override {
-        return Record(51, "SetFPAColdTemperature", kelvin);
-    }
-    std::uint32_t GetFPATemperature(float* kelvin) override {
-        return Record(52, "GetFPATemperature", kelvin);
-    }
-    std::uint32_t GetBoardTemperatures(float* digitizerBoard, float* powerBoard) override {
-        return Record(53, "GetBoardTemperatures", digitizerBoard, powerBoard);
-    }
-    std::uint32_t GetVqTemperatures(float* frontPanel, float* airGap, float* internal) override {
-        return Record(54, "GetVqTemperatures", frontPanel, airGap, internal);
-    }
-    std::uint32_t GetYxTemperatures(float* frontPanel, float* airGap) override {
-        return Record(55, "GetYxTemperatures", frontPanel, airGap);
-    }
-    std::uint32_t GetTzTemperatures(float* chassis) override {
-        return Record(56, "GetTzTemperatures", chassis);
-    }
-    std::uint32_t GetLensTemperature(float* value) override {
-        return Record(57, "GetLensTemperature", value);
-    }
+                                 unsigned int preset3) override;
+    std::uint32_t GetSubframeEnabled(unsigned char preset, bool* value) override;
+    std::uint32_t SetSubframeEnabled(unsigned char preset, bool value) override;
+    std::uint32_t GetSubframesEnabled(bool* preset0, bool* preset1, bool* preset2, bool* preset3) override;
+    std::uint32_t SetSubframesEnabled(bool preset0, bool preset1, bool preset2, bool preset3) override;
+    std::uint32_t GetFPAColdTemperature(float* kelvin) override;
+    std::uint32_t SetFPAColdTemperature(float kelvin) override;
+    std::uint32_t GetFPATemperature(float* kelvin) override;
+    std::uint32_t GetBoardTemperatures(float* digitizerBoard, float* powerBoard) override;
+    std::uint32_t GetVqTemperatures(float* frontPanel, float* airGap, float* internal) override;
+    std::uint32_t GetYxTemperatures(float* frontPanel, float* airGap) override;
+    std::uint32_t GetTzTemperatures(float* chassis) override;
+    std::uint32_t GetLensTemperature(float* value) override;
     std::uint32_t GetRealTimeClock(unsigned char* year, unsigned char* month, unsigned char* day,
                                    unsigned char* hour, unsigned char* minute,
-                                   unsigned char* second) override {
-        return Record(58, "GetRealTimeClock", year, month, day, hour, minute, second);
-    }
+                                   unsigned char* second) override;
     std::uint32_t SetRealTimeClock(unsigned char year, unsigned char month, unsigned char day,
-                                   unsigned char hour, unsigned char minute, unsigned char second) override {
-        return Record(59, "SetRealTimeClock", year, month, day, hour, minute, second);
-    }
+                                   unsigned char hour, unsigned char minute, unsigned char second) override;
     std::uint32_t GetIRIGTime(unsigned short* year, unsigned short* dayOfYear, unsigned char* hour,
                               unsigned char* minute, unsigned char* second, unsigned short* millisecond,
-                              unsigned short* microsecond) override {
-        return Record(60, "GetIRIGTime", year, dayOfYear, hour, minute, second, millisecond, microsecond);
-    }
+                              unsigned short* microsecond) override;
     std::uint32_t SetIRIGTime(unsigned short year, unsigned short dayOfYear, unsigned char hour,
                               unsigned char minute, unsigned char second, unsigned short millisecond,
-                              unsigned short microsecond) override {
-        return Record(61, "SetIRIGTime", year, dayOfYear, hour, minute, second, millisecond, microsecond);
-    }
-    std::uint32_t GetIRIGLocked(bool* value) override { return Record(62, "GetIRIGLocked", value); }
-    std::uint32_t GetFrameSyncMode(unsigned char* value) override {
-        return Record(63, "GetFrameSyncMode", value);
-    }
-    std::uint32_t SetFrameSyncMode(unsigned char value) override {
-        return Record(64, "SetFrameSyncMode", value);
-    }
-    std::uint32_t GetFrameSyncSource(unsigned char* value) override {
-        return Record(65, "GetFrameSyncSource", value);
-    }
-    std::uint32_t SetFrameSyncSource(unsigned char value) override {
-        return Record(66, "SetFrameSyncSource", value);
-    }
-    std::uint32_t GetFrameSyncPolarity(unsigned char* value) override {
-        return Record(67, "GetFrameSyncPolarity", value);
-    }
-    std::uint32_t SetFrameSyncPolarity(unsigned char value) override {
-        return Record(68, "SetFrameSyncPolarity", value);
-    }
-    std::uint32_t GetFrameSyncDelay(float* microseconds) override {
-        return Record(69, "GetFrameSyncDelay", microseconds);
-    }
-    std::uint32_t SetFrameSyncDelay(float microseconds) override {
-        return Record(70, "SetFrameSyncDelay", microseconds);
-    }
-    std::uint32_t GetSupportedGainLevels(unsigned char* count) override {
-        return Record(71, "GetSupportedGainLevels", count);
-    }
-    std::uint32_t GetGainLevel(unsigned char* level) override { return Record(72, "GetGainLevel", level); }
-    std::uint32_t SetGainLevel(unsigned char level) override { return Record(73, "SetGainLevel", level); }
-    std::uint32_t GetTriggerSource(unsigned char* value) override {
-        return Record(74, "GetTriggerSource", value);
-    }
-    std::uint32_t SetTriggerSource(unsigned char value) override {
-        return Record(75, "SetTriggerSource", value);
-    }
-    std::uint32_t GetTriggerPolarity(unsigned char* value) override {
-        return Record(76, "GetTriggerPolarity", value);
-    }
-    std::uint32_t SetTriggerPolarity(unsigned char value) override {
-        return Record(77, "SetTriggerPolarity", value);
-    }
-    std::uint32_t GetTriggerDelay(float* microseconds) override {
-        return Record(78, "GetTriggerDelay", microseconds);
-    }
-    std::uint32_t SetTriggerDelay(float microseconds) override {
-        return Record(79, "SetTriggerDelay", microseconds);
-    }
-    std::uint32_t GetSequenceCount(unsigned int* value) override {
-        return Record(80, "GetSequenceCount", value);
-    }
-    std::uint32_t SetSequenceCount(unsigned int value) override {
-        return Record(81, "SetSequenceCount", value);
-    }
-    std::uint32_t GetInternalTriggerWidth(unsigned int* cameraClockCounts) override {
-        return Record(82, "GetInternalTriggerWidth", cameraClockCounts);
-    }
-    std::uint32_t SetInternalTriggerWidth(unsigned int cameraClockCounts) override {
-        return Record(83, "SetInternalTriggerWidth", cameraClockCounts);
-    }
-    std::uint32_t GetInternalTriggerRate(double* hertz) override {
-        return Record(84, "GetInternalTriggerRate", hertz);
-    }
-    std::uint32_t SetInternalTriggerRate(double hertz) override {
-        return Record(85, "SetInternalTriggerRate", hertz);
-    }
-    std::uint32_t GetTriggerMode(unsigned char* value) override {
-        return Record(86, "GetTriggerMode", value);
-    }
-    std::uint32_t SetTriggerMode(unsigned char value) override { return Record(87, "SetTriggerMode", value); }
-    std::uint32_t RearmTrigger() override { return Record(88, "RearmTrigger"); }
-    std::uint32_t SoftwareTrigger() override { return Record(89, "SoftwareTrigger"); }
+                              unsigned short microsecond) override;
+    std::uint32_t GetIRIGLocked(bool* value) override;
+    std::uint32_t GetFrameSyncMode(unsigned char* value) override;
+    std::uint32_t SetFrameSyncMode(unsigned char value) override;
+    std::uint32_t GetFrameSyncSource(unsigned char* value) override;
+    std::uint32_t SetFrameSyncSource(unsigned char value) override;
+    std::uint32_t GetFrameSyncPolarity(unsigned char* value) override;
+    std::uint32_t SetFrameSyncPolarity(unsigned char value) override;
+    std::uint32_t GetFrameSyncDelay(float* microseconds) override;
+    std::uint32_t SetFrameSyncDelay(float microseconds) override;
+    std::uint32_t GetSupportedGainLevels(unsigned char* count) override;
+    std::uint32_t GetGainLevel(unsigned char* level) override;
+    std::uint32_t SetGainLevel(unsigned char level) override;
+    std::uint32_t GetTriggerSource(unsigned char* value) override;
+    std::uint32_t SetTriggerSource(unsigned char value) override;
+    std::uint32_t GetTriggerPolarity(unsigned char* value) override;
+    std::uint32_t SetTriggerPolarity(unsigned char value) override;
+    std::uint32_t GetTriggerDelay(float* microseconds) override;
+    std::uint32_t SetTriggerDelay(float microseconds) override;
+    std::uint32_t GetSequenceCount(unsigned int* value) override;
+    std::uint32_t SetSequenceCount(unsigned int value) override;
+    std::uint32_t GetInternalTriggerWidth(unsigned int* cameraClockCounts) override;
+    std::uint32_t SetInternalTriggerWidth(unsigned int cameraClockCounts) override;
+    std::uint32_t GetInternalTriggerRate(double* hertz) override;
+    std::uint32_t SetInternalTriggerRate(double hertz) override;
+    std::uint32_t GetTriggerMode(unsigned char* value) override;
+    std::uint32_t SetTriggerMode(unsigned char value) override;
+    std::uint32_t RearmTrigger() override;
+    std::uint32_t SoftwareTrigger() override;
     std::uint32_t GetIRIGTriggerTime(unsigned short* dayOfYear, unsigned char* hour, unsigned char* minute,
                                      unsigned char* second, unsigned short* millisecond,
-                                     unsigned short* microsecond) override {
-        return Record(90, "GetIRIGTriggerTime", dayOfYear, hour, minute, second, millisecond, microsecond);
-    }
+                                     unsigned short* microsecond) override;
     std::uint32_t SetIRIGTriggerTime(unsigned short dayOfYear, unsigned char hour, unsigned char minute,
                                      unsigned char second, unsigned short millisecond,
-                                     unsigned short microsecond) override {
-        return Record(91, "SetIRIGTriggerTime", dayOfYear, hour, minute, second, millisecond, microsecond);
-    }
-    std::uint32_t GetIntegrateOutPolarity(unsigned char* polarity) override {
-        return Record(92, "GetIntegrateOutPolarity", polarity);
-    }
-    std::uint32_t SetIntegrateOutPolarity(unsigned char polarity) override {
-        return Record(93, "SetIntegrateOutPolarity", polarity);
-    }
-    std::uint32_t GetIRIGLatchSource(unsigned char* value) override {
-        return Record(94, "GetIRIGLatchSource", value);
-    }
-    std::uint32_t SetIRIGLatchSource(unsigned char value) override {
-        return Record(95, "SetIRIGLatchSource", value);
-    }
-    std::uint32_t GetSaturationCountThreshold(unsigned char preset, unsigned short* detectorCounts) override {
-        return Record(96, "GetSaturationCountThreshold", preset, detectorCounts);
-    }
-    std::uint32_t SetSaturationCountThreshold(unsigned char preset, unsigned short detectorCounts) override {
-        return Record(97, "SetSaturationCountThreshold", preset, detectorCounts);
-    }
-    std::uint32_t GetSaturationPixelThreshold(unsigned char preset, unsigned int* pixels) override {
-        return Record(98, "GetSaturationPixelThreshold", preset, pixels);
-    }
-    std::uint32_t SetSaturationPixelThreshold(unsigned char preset, unsigned int pixels) override {
-        return Record(99, "SetSaturationPixelThreshold", preset, pixels);
-    }
-    std::uint32_t GetSaturatedPixels(unsigned char preset, unsigned int* value) override {
-        return Record(100, "GetSaturatedPixels", preset, value);
-    }
-    std::uint32_t GetSaturatedFlag(bool* value) override { return Record(101, "GetSaturatedFlag", value); }
-    std::uint32_t GetFilterWheelPresent(bool* present) override {
-        return Record(102, "GetFilterWheelPresent", present);
-    }
-    std::uint32_t ScanFilters() override { return Record(103, "ScanFilters"); }
+                                     unsigned short microsecond) override;
+    std::uint32_t GetIntegrateOutPolarity(unsigned char* polarity) override;
+    std::uint32_t SetIntegrateOutPolarity(unsigned char polarity) override;
+    std::uint32_t GetIRIGLatchSource(unsigned char* value) override;
+    std::uint32_t SetIRIGLatchSource(unsigned char value) override;
+    std::uint32_t GetSaturationCountThreshold(unsigned char preset, unsigned short* detectorCounts) override;
+    std::uint32_t SetSaturationCountThreshold(unsigned char preset, unsigned short detectorCounts) override;
+    std::uint32_t GetSaturationPixelThreshold(unsigned char preset, unsigned int* pixels) override;
+    std::uint32_t SetSaturationPixelThreshold(unsigned char preset, unsigned int pixels) override;
+    std::uint32_t GetSaturatedPixels(unsigned char preset, unsigned int* value) override;
+    std::uint32_t GetSaturatedFlag(bool* value) override;
+    std::uint32_t GetFilterWheelPresent(bool* present) override;
+    std::uint32_t ScanFilters() override;
     std::uint32_t GetFilterIDs(unsigned char* id0, unsigned char* id1, unsigned char* id2,
-                               unsigned char* id3) override {
-        return Record(104, "GetFilterIDs", id0, id1, id2, id3);
-    }
-    std::uint32_t GetCurrentFilterID(unsigned char* id) override {
-        return Record(105, "GetCurrentFilterID", id);
-    }
-    std::uint32_t SetCurrentFilterID(unsigned char id) override {
-        return Record(106, "SetCurrentFilterID", id);
-    }
-    std::uint32_t GetNumFilters(unsigned char* count) override { return Record(107, "GetNumFilters", count); }
-    std::uint32_t GetFilterReplaceable(bool* replaceable) override {
-        return Record(108, "GetFilterReplaceable", replaceable);
-    }
-    std::uint32_t GetFilterIDInSlot(unsigned char slot, unsigned char* id) override {
-        return Record(109, "GetFilterIDInSlot", slot, id);
-    }
-    std::uint32_t SetFilterIDInSlot(unsigned char slot, unsigned char id) override {
-        return Record(110, "SetFilterIDInSlot", slot, id);
-    }
-    std::uint32_t GetFPABias(float* bias) override { return Record(111, "GetFPABias", bias); }
-    std::uint32_t SetFPABias(float bias) override { return Record(112, "SetFPABias", bias); }
-    std::uint32_t GetFPABiasLimits(float* min, float* max) override {
-        return Record(113, "GetFPABiasLimits", min, max);
-    }
-    std::uint32_t GetGlobalOffsetVoltage(float* volts) override {
-        return Record(114, "GetGlobalOffsetVoltage", volts);
-    }
-    std::uint32_t SetGlobalOffsetVoltage(float volts) override {
-        return Record(115, "SetGlobalOffsetVoltage", volts);
-    }
-    std::uint32_t GetGlobalOffsetVoltageLimits(float* min, float* max) override {
-        return Record(116, "GetGlobalOffsetVoltageLimits", min, max);
-    }
-    std::uint32_t GetSkimmingAvailable(bool* available) override {
-        return Record(117, "GetSkimmingAvailable", available);
-    }
-    std::uint32_t GetSkimmingEnabled(bool* enabled) override {
-        return Record(118, "GetSkimmingEnabled", enabled);
-    }
-    std::uint32_t SetSkimmingEnabled(bool enabled) override {
-        return Record(119, "SetSkimmingEnabled", enabled);
-    }
-    std::uint32_t GetSkimmingVoltage(float* volts) override {
-        return Record(120, "GetSkimmingVoltage", volts);
-    }
-    std::uint32_t SetSkimmingVoltage(float volts) override {
-        return Record(121, "SetSkimmingVoltage", volts);
-    }
-    std::uint32_t GetSkimmingVoltageLimits(float* min, float* max) override {
-        return Record(122, "GetSkimmingVoltageLimits", min, max);
-    }
-    std::uint32_t GetVoltage(const char* name, float* volts) override {
-        return Record(123, "GetVoltage", name, volts);
-    }
-    std::uint32_t GetVoltageEditable(const char* name, bool* editable) override {
-        return Record(124, "GetVoltageEditable", name, editable);
-    }
-    std::uint32_t SetVoltage(const char* name, float volts) override {
-        return Record(125, "SetVoltage", name, volts);
-    }
-    std::uint32_t GetVoltageLimits(const char* name, float* min, float* max) override {
-        return Record(126, "GetVoltageLimits", name, min, max);
-    }
-    std::uint32_t ListVoltages(tyx::TArray<tyx::CString>& names) override {
-        return Record(127, "ListVoltages", names);
-    }
-    std::uint32_t GetVoltageDisplayName(const char* name, char* buffer, int size) override {
-        return Record(128, "GetVoltageDisplayName", name, buffer, size);
-    }
-    std::uint32_t GetNUCName(unsigned char preset, char* buffer, int length) override {
-        return Record(129, "GetNUCName", preset, buffer, length);
-    }
-    std::uint32_t LoadNUC(unsigned char preset, const char* nucName) override {
-        return Record(130, "LoadNUC", preset, nucName);
-    }
-    std::uint32_t UnloadNUC(unsigned char preset) override { return Record(131, "UnloadNUC", preset); }
-    std::uint32_t DeleteNUC(const char* nucName) override { return Record(132, "DeleteNUC", nucName); }
-    std::uint32_t RenameNUC(const char* oldName, const char* newName) override {
-        return Record(133, "RenameNUC", oldName, newName);
-    }
+                               unsigned char* id3) override;
+    std::uint32_t GetCurrentFilterID(unsigned char* id) override;
+    std::uint32_t SetCurrentFilterID(unsigned char id) override;
+    std::uint32_t GetNumFilters(unsigned char* count) override;
+    std::uint32_t GetFilterReplaceable(bool* replaceable) override;
+    std::uint32_t GetFilterIDInSlot(unsigned char slot, unsigned char* id) override;
+    std::uint32_t SetFilterIDInSlot(unsigned char slot, unsigned char id) override;
+    std::uint32_t GetFPABias(float* bias) override;
+    std::uint32_t SetFPABias(float bias) override;
+    std::uint32_t GetFPABiasLimits(float* min, float* max) override;
+    std::uint32_t GetGlobalOffsetVoltage(float* volts) override;
+    std::uint32_t SetGlobalOffsetVoltage(float volts) override;
+    std::uint32_t GetGlobalOffsetVoltageLimits(float* min, float* max) override;
+    std::uint32_t GetSkimmingAvailable(bool* available) override;
+    std::uint32_t GetSkimmingEnabled(bool* enabled) override;
+    std::uint32_t SetSkimmingEnabled(bool enabled) override;
+    std::uint32_t GetSkimmingVoltage(float* volts) override;
+    std::uint32_t SetSkimmingVoltage(float volts) override;
+    std::uint32_t GetSkimmingVoltageLimits(float* min, float* max) override;
+    std::uint32_t GetVoltage(const char* name, float* volts) override;
+    std::uint32_t GetVoltageEditable(const char* name, bool* editable) override;
+    std::uint32_t SetVoltage(const char* name, float volts) override;
+    std::uint32_t GetVoltageLimits(const char* name, float* min, float* max) override;
+    std::uint32_t ListVoltages(tyx::TArray<tyx::CString>& names) override;
+    std::uint32_t GetVoltageDisplayName(const char* name, char* buffer, int size) override;
+    std::uint32_t GetNUCName(unsigned char preset, char* buffer, int length) override;
+    std::uint32_t LoadNUC(unsigned char preset, const char* nucName) override;
+    std::uint32_t UnloadNUC(unsigned char preset) override;
+    std::uint32_t DeleteNUC(const char* nucName) override;
+    std::uint32_t RenameNUC(const char* oldName, const char* newName) override;
     std::uint32_t DownloadNUC(const char* name, tyx::TSharedPtr<tyx::IFile> file,
-                              tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(134, "DownloadNUC", name, file, progress);
-    }
+                              tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadNUC(const char* name, tyx::TSharedPtr<tyx::IFile> file,
-                            tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(135, "UploadNUC", name, file, progress);
-    }
+                            tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t DownloadNUCStd(const char* name, const char* localPath,
-                                 tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(136, "DownloadNUCStd", name, localPath, progress);
-    }
+                                 tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadNUCStd(const char* localPath,
-                               tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(137, "UploadNUCStd", localPath, progress);
-    }
+                               tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadNUCStdEx(const char* name, const char* localPath,
-                                 tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(138, "UploadNUCStdEx", name, localPath, progress);
-    }
-    std::uint32_t QueryNUCInfo(const char* nucName, kdwSNUCInfo* info) override {
-        return Record(139, "QueryNUCInfo", nucName, info);
-    }
-    std::uint32_t QueryNUCBasicInfo(const char* nucName, kdwSNUCInfo* info) override {
-        return Record(140, "QueryNUCBasicInfo", nucName, info);
-    }
+                                 tyx::delegate<int(unsigned int, unsigned int)> progress) override;
+    std::uint32_t QueryNUCInfo(const char* nucName, kdwSNUCInfo* info) override;
+    std::uint32_t QueryNUCBasicInfo(const char* nucName, kdwSNUCInfo* info) override;
     std::uint32_t DownloadState(const char* name, tyx::TSharedPtr<tyx::IFile> file,
-                                tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(141, "DownloadState", name, file, progress);
-    }
+                                tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadState(const char* name, tyx::TSharedPtr<tyx::IFile> file,
-                              tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(142, "UploadState", name, file, progress);
-    }
+                              tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t DownloadStateStd(const char* name, const char* localPath,
-                                   tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(143, "DownloadStateStd", name, localPath, progress);
-    }
+                                   tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadStateStd(const char* localPath,
-                                 tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(144, "UploadStateStd", localPath, progress);
-    }
+                                 tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t GetStateFileInfo(const char* stateName, unsigned int* size,
-                                   unsigned long long* time) override {
-        return Record(145, "GetStateFileInfo", stateName, size, time);
-    }
+                                   unsigned long long* time) override;
     std::uint32_t DownloadLensState(const char* name, tyx::TSharedPtr<tyx::IFile> file,
-                                    tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(146, "DownloadLensState", name, file, progress);
-    }
+                                    tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadLensState(const char* name, tyx::TSharedPtr<tyx::IFile> file,
-                                  tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(147, "UploadLensState", name, file, progress);
-    }
+                                  tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t DownloadLensStateStd(const char* name, const char* localPath,
-                                       tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(148, "DownloadLensStateStd", name, localPath, progress);
-    }
+                                       tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadLensStateStd(const char* localPath,
-                                     tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(149, "UploadLensStateStd", localPath, progress);
-    }
+                                     tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t GetLensStateFileInfo(const char* name, unsigned int* size,
-                                       unsigned long long* modified) override {
-        return Record(150, "GetLensStateFileInfo", name, size, modified);
-    }
+                                       unsigned long long* modified) override;
     std::uint32_t DownloadPalette(const char* name, tyx::TSharedPtr<tyx::IFile> file,
-                                  tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(151, "DownloadPalette", name, file, progress);
-    }
+                                  tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadPalette(const char* name, tyx::TSharedPtr<tyx::IFile> file,
-                                tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(152, "UploadPalette", name, file, progress);
-    }
+                                tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t DownloadPaletteStd(const char* name, const char* localPath,
-                                     tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(153, "DownloadPaletteStd", name, localPath, progress);
-    }
+                                     tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadPaletteStd(const char* localPath,
-                                   tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(154, "UploadPaletteStd", localPath, progress);
-    }
+                                   tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t GetPaletteFileInfo(const char* paletteName, unsigned int* size,
-                                     unsigned long long* time) override {
-        return Record(155, "GetPaletteFileInfo", paletteName, size, time);
-    }
+                                     unsigned long long* time) override;
     std::uint32_t
     DownloadFactoryDefaultState(tyx::TSharedPtr<tyx::IFile> file,
-                                tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(156, "DownloadFactoryDefaultState", file, progress);
-    }
-    std::uint32_t
-    UploadFactoryDefaultState(tyx::TSharedPtr<tyx::IFile> file,
-                              tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(157, "UploadFactoryDefaultState", file, progress);
-    }
+                                tyx::delegate<int(unsigned int, unsigned int)> progress) override;
+    std::uint32_t UploadFactoryDefaultState(tyx::TSharedPtr<tyx::IFile> file,
+                                            tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t
     DownloadFactoryDefaultStateStd(const char* localPath,
-                                   tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(158, "DownloadFactoryDefaultStateStd", localPath, progress);
-    }
+                                   tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t
     UploadFactoryDefaultStateStd(const char* localPath,
-                                 tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(159, "UploadFactoryDefaultStateStd", localPath, progress);
-    }
-    std::uint32_t GetFactoryDefaultStateFileInfo(unsigned int* size, unsigned long long* time) override {
-        return Record(160, "GetFactoryDefaultStateFileInfo", size, time);
-    }
-    std::uint32_t GetSyncOutSource(unsigned char* value) override {
-        return Record(161, "GetSyncOutSource", value);
-    }
-    std::uint32_t SetSyncOutSource(unsigned char value) override {
-        return Record(162, "SetSyncOutSource", value);
-    }
-    std::uint32_t GetSyncOutDelay(unsigned char preset, float* microseconds) override {
-        return Record(163, "GetSyncOutDelay", preset, microseconds);
-    }
-    std::uint32_t SetSyncOutDelay(unsigned char preset, float microseconds) override {
-        return Record(164, "SetSyncOutDelay", preset, microseconds);
-    }
-    std::uint32_t GetSyncOutPolarity(unsigned char* polarity) override {
-        return Record(165, "GetSyncOutPolarity", polarity);
-    }
-    std::uint32_t SetSyncOutPolarity(unsigned char polarity) override {
-        return Record(166, "SetSyncOutPolarity", polarity);
-    }
-    std::uint32_t GetFlagPresent(bool* present) override { return Record(167, "GetFlagPresent", present); }
-    std::uint32_t GetFlagTemperatureControlled(bool* controlled) override {
-        return Record(168, "GetFlagTemperatureControlled", controlled);
-    }
-    std::uint32_t GetFlagState(unsigned char* state) override { return Record(169, "GetFlagState", state); }
-    std::uint32_t SetFlagState(unsigned char state) override { return Record(170, "SetFlagState", state); }
-    std::uint32_t GetFlagDesiredTemperature(float* celsius) override {
-        return Record(171, "GetFlagDesiredTemperature", celsius);
-    }
-    std::uint32_t SetFlagDesiredTemperature(float celsius) override {
-        return Record(172, "SetFlagDesiredTemperature", celsius);
-    }
-    std::uint32_t GetFlagCoolerEnabled(bool* enabled) override {
-        return Record(173, "GetFlagCoolerEnabled", enabled);
-    }
-    std::uint32_t SetFlagCoolerEnabled(bool enabled) override {
-        return Record(174, "SetFlagCoolerEnabled", enabled);
-    }
-    std::uint32_t GetFlagTemperature(float* celsius) override {
-        return Record(175, "GetFlagTemperature", celsius);
-    }
-    std::uint32_t GetFocusPresent(bool* value) override { return Record(176, "GetFocusPresent", value); }
-    std::uint32_t GetFocusRange(unsigned int* minimum, unsigned int* maximum) override {
-        return Record(177, "GetFocusRange", minimum, maximum);
-    }
-    std::uint32_t GetFocusPos(unsigned int* position) override {
-        return Record(178, "GetFocusPos", position);
-    }
-    std::uint32_t SetFocusPos(unsigned int position) override { return Record(179, "SetFocusPos", position); }
-    std::uint32_t AutoFocusFull(bool wait) override { return Record(180, "AutoFocusFull", wait); }
-    std::uint32_t AutoFocusFast(bool wait) override { return Record(181, "AutoFocusFast", wait); }
-    std::uint32_t SetAutoFocusROIShowWhenFocusing(bool show) override {
-        return Record(182, "SetAutoFocusROIShowWhenFocusing", show);
-    }
-    std::uint32_t GetAutoFocusROIShowWhenFocusing(bool* show) override {
-        return Record(183, "GetAutoFocusROIShowWhenFocusing", show);
-    }
-    std::uint32_t SetAutoFocusROISize(unsigned short size) override {
-        return Record(184, "SetAutoFocusROISize", size);
-    }
-    std::uint32_t GetAutoFocusROISize(unsigned short* size) override {
-        return Record(185, "GetAutoFocusROISize", size);
-    }
-    std::uint32_t SetAutoFocusROIPosition(unsigned char position) override {
-        return Record(186, "SetAutoFocusROIPosition", position);
-    }
-    std::uint32_t GetAutoFocusROIPosition(unsigned char* position) override {
-        return Record(187, "GetAutoFocusROIPosition", position);
-    }
-    std::uint32_t GetAutoFocusStatus(unsigned short* code, char* text, int size) override {
-        return Record(188, "GetAutoFocusStatus", code, text, size);
-    }
-    std::uint32_t GetAutoFocusResult(unsigned short* code, char* text, int size) override {
-        return Record(189, "GetAutoFocusResult", code, text, size);
-    }
-    std::uint32_t WaitForAutoFocusDone() override { return Record(190, "WaitForAutoFocusDone"); }
-    std::uint32_t GetFocusCurrentPos(unsigned int* position) override {
-        return Record(191, "GetFocusCurrentPos", position);
-    }
-    std::uint32_t FocusNear() override { return Record(192, "FocusNear"); }
-    std::uint32_t FocusFar() override { return Record(193, "FocusFar"); }
-    std::uint32_t FocusMove(int speed) override { return Record(194, "FocusMove", speed); }
-    std::uint32_t FocusMovePercent(float percent) override {
-        return Record(195, "FocusMovePercent", percent);
-    }
-    std::uint32_t GetFocusMovePercentAvailable(bool* available) override {
-        return Record(196, "GetFocusMovePercentAvailable", available);
-    }
-    std::uint32_t FocusMoveBy(int counts) override { return Record(197, "FocusMoveBy", counts); }
-    std::uint32_t FocusMoveTo(unsigned int position) override { return Record(198, "FocusMoveTo", position); }
-    std::uint32_t GetFocusToDistanceAvailable(bool* available) override {
-        return Record(199, "GetFocusToDistanceAvailable", available);
-    }
-    std::uint32_t FocusToDistance(float metres) override { return Record(200, "FocusToDistance", metres); }
-    std::uint32_t GetFocusToDistanceMin(float* metres) override {
-        return Record(201, "GetFocusToDistanceMin", metres);
-    }
-    std::uint32_t GetFocusToDistanceMax(float* metres) override {
-        return Record(202, "GetFocusToDistanceMax", metres);
-    }
-    std::uint32_t GetFOVPresent(bool* present) override { return Record(203, "GetFOVPresent", present); }
-    std::uint32_t GetFOV(unsigned char* fov) override { return Record(204, "GetFOV", fov); }
-    std::uint32_t SetFOV(unsigned char fov) override { return Record(205, "SetFOV", fov); }
-    std::uint32_t GetFocusNearPos(unsigned char fov, unsigned int* position) override {
-        return Record(206, "GetFocusNearPos", fov, position);
-    }
-    std::uint32_t SetFocusNearPos(unsigned char fov, unsigned int position) override {
-        return Record(207, "SetFocusNearPos", fov, position);
-    }
-    std::uint32_t GetFocusFarPos(unsigned char fov, unsigned int* position) override {
-        return Record(208, "GetFocusFarPos", fov, position);
-    }
-    std::uint32_t SetFocusFarPos(unsigned char fov, unsigned int position) override {
-        return Record(209, "SetFocusFarPos", fov, position);
-    }
-    std::uint32_t LoadLensState(const char* name) override { return Record(210, "LoadLensState", name); }
-    std::uint32_t ReloadLensState() override { return Record(211, "ReloadLensState"); }
-    std::uint32_t DeleteLensState(const char* name) override { return Record(212, "DeleteLensState", name); }
-    std::uint32_t RenameLensState(const char* oldName, const char* newName) override {
-        return Record(213, "RenameLensState", oldName, newName);
-    }
-    std::uint32_t SaveLensState() override { return Record(214, "SaveLensState"); }
-    std::uint32_t SaveLensStateAs(const char* name) override { return Record(215, "SaveLensStateAs", name); }
-    std::uint32_t GetLensStateName(char* name, int size) override {
-        return Record(216, "GetLensStateName", name, size);
-    }
-    std::uint32_t LensStateExists(const char* name) override { return Record(217, "LensStateExists", name); }
-    std::uint32_t ListLensStates(tyx::TArray<kdwSDirEntry>& list) override {
-        return Record(218, "ListLensStates", list);
-    }
-    std::uint32_t GetLensStateModified(bool* modified) override {
-        return Record(219, "GetLensStateModified", modified);
-    }
-    std::uint32_t GetVideoPreset(unsigned char* value) override {
-        return Record(220, "GetVideoPreset", value);
-    }
-    std::uint32_t SetVideoPreset(unsigned char value) override {
-        return Record(221, "SetVideoPreset", value);
-    }
-    std::uint32_t GetVideoFormat(unsigned char* value) override {
-        return Record(222, "GetVideoFormat", value);
-    }
-    std::uint32_t SetVideoFormat(unsigned char value) override {
-        return Record(223, "SetVideoFormat", value);
-    }
-    std::uint32_t GetVideoUpdateRate(unsigned char* value) override {
-        return Record(224, "GetVideoUpdateRate", value);
-    }
-    std::uint32_t SetVideoUpdateRate(unsigned char value) override {
-        return Record(225, "SetVideoUpdateRate", value);
-    }
-    std::uint32_t GetVideoPosition(unsigned char* value) override {
-        return Record(226, "GetVideoPosition", value);
-    }
-    std::uint32_t SetVideoPosition(unsigned char value) override {
-        return Record(227, "SetVideoPosition", value);
-    }
-    std::uint32_t GetVideoTemporalFilter(unsigned char* value) override {
-        return Record(228, "GetVideoTemporalFilter", value);
-    }
-    std::uint32_t SetVideoTemporalFilter(unsigned char value) override {
-        return Record(229, "SetVideoTemporalFilter", value);
-    }
-    std::uint32_t GetVideoTemporalFilterThreshold(unsigned short* value) override {
-        return Record(230, "GetVideoTemporalFilterThreshold", value);
-    }
-    std::uint32_t SetVideoTemporalFilterThreshold(unsigned short value) override {
-        return Record(231, "SetVideoTemporalFilterThreshold", value);
-    }
-    std::uint32_t GetVideoZoomFactor(unsigned char* value) override {
-        return Record(232, "GetVideoZoomFactor", value);
-    }
-    std::uint32_t SetVideoZoomFactor(unsigned char value) override {
-        return Record(233, "SetVideoZoomFactor", value);
-    }
-    std::uint32_t GetVideoZoomBilinear(bool* value) override {
-        return Record(234, "GetVideoZoomBilinear", value);
-    }
-    std::uint32_t SetVideoZoomBilinear(bool value) override {
-        return Record(235, "SetVideoZoomBilinear", value);
-    }
-    std::uint32_t GetVideoOffset(short* x, short* y) override { return Record(236, "GetVideoOffset", x, y); }
-    std::uint32_t SetVideoOffset(short x, short y) override { return Record(237, "SetVideoOffset", x, y); }
-    std::uint32_t GetVideoAGCMethod(unsigned char* value) override {
-        return Record(238, "GetVideoAGCMethod", value);
-    }
-    std::uint32_t SetVideoAGCMethod(unsigned char value) override {
-        return Record(239, "SetVideoAGCMethod", value);
-    }
-    std::uint32_t GetVideoAGCDampeningEnabled(bool* value) override {
-        return Record(240, "GetVideoAGCDampeningEnabled", value);
-    }
-    std::uint32_t SetVideoAGCDampeningEnabled(bool value) override {
-        return Record(241, "SetVideoAGCDampeningEnabled", value);
-    }
-    std::uint32_t GetVideoAGCDampening(float* value) override {
-        return Record(242, "GetVideoAGCDampening", value);
-    }
-    std::uint32_t SetVideoAGCDampening(float value) override {
-        return Record(243, "SetVideoAGCDampening", value);
-    }
-    std::uint32_t GetVideoAGCFilterRateEnabled(bool* value) override {
-        return Record(244, "GetVideoAGCFilterRateEnabled", value);
-    }
-    std::uint32_t SetVideoAGCFilterRateEnabled(bool value) override {
-        return Record(245, "SetVideoAGCFilterRateEnabled", value);
-    }
-    std::uint32_t GetVideoAGCFilterRate(double* value) override {
-        return Record(246, "GetVideoAGCFilterRate", value);
-    }
-    std::uint32_t SetVideoAGCFilterRate(double value) override {
-        return Record(247, "SetVideoAGCFilterRate", value);
-    }
-    std::uint32_t GetVideoAGCPlateauP(unsigned int* value) override {
-        return Record(248, "GetVideoAGCPlateauP", value);
-    }
-    std::uint32_t SetVideoAGCPlateauP(unsigned int value) override {
-        return Record(249, "SetVideoAGCPlateauP", value);
-    }
-    std::uint32_t GetVideoAGCManual(unsigned short* low, unsigned short* high) override {
-        return Record(250, "GetVideoAGCManual", low, high);
-    }
-    std::uint32_t SetVideoAGCManual(unsigned short low, unsigned short high) override {
-        return Record(251, "SetVideoAGCManual", low, high);
-    }
-    std::uint32_t GetVideoAGCManualLow(unsigned short* value) override {
-        return Record(252, "GetVideoAGCManualLow", value);
-    }
-    std::uint32_t SetVideoAGCManualLow(unsigned short value) override {
-        return Record(253, "SetVideoAGCManualLow", value);
-    }
-    std::uint32_t GetVideoAGCManualHigh(unsigned short* value) override {
-        return Record(254, "GetVideoAGCManualHigh", value);
-    }
-    std::uint32_t SetVideoAGCManualHigh(unsigned short value) override {
-        return Record(255, "SetVideoAGCManualHigh", value);
-    }
-    std::uint32_t GetVideoAGCDDESharpness(unsigned short* value) override {
-        return Record(256, "GetVideoAGCDDESharpness", value);
-    }
-    std::uint32_t SetVideoAGCDDESharpness(unsigned short value) override {
-        return Record(257, "SetVideoAGCDDESharpness", value);
-    }
-    std::uint32_t GetVideoAGCDDEThreshold(unsigned short* value) override {
-        return Record(258, "GetVideoAGCDDEThreshold", value);
-    }
-    std::uint32_t SetVideoAGCDDEThreshold(unsigned short value) override {
-        return Record(259, "SetVideoAGCDDEThreshold", value);
-    }
-    std::uint32_t GetVideoAGCROIEnabled(bool* value) override {
-        return Record(260, "GetVideoAGCROIEnabled", value);
-    }
-    std::uint32_t SetVideoAGCROIEnabled(bool value) override {
-        return Record(261, "SetVideoAGCROIEnabled", value);
-    }
-    std::uint32_t GetVideoAGCROIShowWhenEnabled(bool* value) override {
-        return Record(262, "GetVideoAGCROIShowWhenEnabled", value);
-    }
-    std::uint32_t SetVideoAGCROIShowWhenEnabled(bool value) override {
-        return Record(263, "SetVideoAGCROIShowWhenEnabled", value);
-    }
+                                 tyx::delegate<int(unsigned int, unsigned int)> progress) override;
+    std::uint32_t GetFactoryDefaultStateFileInfo(unsigned int* size, unsigned long long* time) override;
+    std::uint32_t GetSyncOutSource(unsigned char* value) override;
+    std::uint32_t SetSyncOutSource(unsigned char value) override;
+    std::uint32_t GetSyncOutDelay(unsigned char preset, float* microseconds) override;
+    std::uint32_t SetSyncOutDelay(unsigned char preset, float microseconds) override;
+    std::uint32_t GetSyncOutPolarity(unsigned char* polarity) override;
+    std::uint32_t SetSyncOutPolarity(unsigned char polarity) override;
+    std::uint32_t GetFlagPresent(bool* present) override;
+    std::uint32_t GetFlagTemperatureControlled(bool* controlled) override;
+    std::uint32_t GetFlagState(unsigned char* state) override;
+    std::uint32_t SetFlagState(unsigned char state) override;
+    std::uint32_t GetFlagDesiredTemperature(float* celsius) override;
+    std::uint32_t SetFlagDesiredTemperature(float celsius) override;
+    std::uint32_t GetFlagCoolerEnabled(bool* enabled) override;
+    std::uint32_t SetFlagCoolerEnabled(bool enabled) override;
+    std::uint32_t GetFlagTemperature(float* celsius) override;
+    std::uint32_t GetFocusPresent(bool* value) override;
+    std::uint32_t GetFocusRange(unsigned int* minimum, unsigned int* maximum) override;
+    std::uint32_t GetFocusPos(unsigned int* position) override;
+    std::uint32_t SetFocusPos(unsigned int position) override;
+    std::uint32_t AutoFocusFull(bool wait) override;
+    std::uint32_t AutoFocusFast(bool wait) override;
+    std::uint32_t SetAutoFocusROIShowWhenFocusing(bool show) override;
+    std::uint32_t GetAutoFocusROIShowWhenFocusing(bool* show) override;
+    std::uint32_t SetAutoFocusROISize(unsigned short size) override;
+    std::uint32_t GetAutoFocusROISize(unsigned short* size) override;
+    std::uint32_t SetAutoFocusROIPosition(unsigned char position) override;
+    std::uint32_t GetAutoFocusROIPosition(unsigned char* position) override;
+    std::uint32_t GetAutoFocusStatus(unsigned short* code, char* text, int size) override;
+    std::uint32_t GetAutoFocusResult(unsigned short* code, char* text, int size) override;
+    std::uint32_t WaitForAutoFocusDone() override;
+    std::uint32_t GetFocusCurrentPos(unsigned int* position) override;
+    std::uint32_t FocusNear() override;
+    std::uint32_t FocusFar() override;
+    std::uint32_t FocusMove(int speed) override;
+    std::uint32_t FocusMovePercent(float percent) override;
+    std::uint32_t GetFocusMovePercentAvailable(bool* available) override;
+    std::uint32_t FocusMoveBy(int counts) override;
+    std::uint32_t FocusMoveTo(unsigned int position) override;
+    std::uint32_t GetFocusToDistanceAvailable(bool* available) override;
+    std::uint32_t FocusToDistance(float metres) override;
+    std::uint32_t GetFocusToDistanceMin(float* metres) override;
+    std::uint32_t GetFocusToDistanceMax(float* metres) override;
+    std::uint32_t GetFOVPresent(bool* present) override;
+    std::uint32_t GetFOV(unsigned char* fov) override;
+    std::uint32_t SetFOV(unsigned char fov) override;
+    std::uint32_t GetFocusNearPos(unsigned char fov, unsigned int* position) override;
+    std::uint32_t SetFocusNearPos(unsigned char fov, unsigned int position) override;
+    std::uint32_t GetFocusFarPos(unsigned char fov, unsigned int* position) override;
+    std::uint32_t SetFocusFarPos(unsigned char fov, unsigned int position) override;
+    std::uint32_t LoadLensState(const char* name) override;
+    std::uint32_t ReloadLensState() override;
+    std::uint32_t DeleteLensState(const char* name) override;
+    std::uint32_t RenameLensState(const char* oldName, const char* newName) override;
+    std::uint32_t SaveLensState() override;
+    std::uint32_t SaveLensStateAs(const char* name) override;
+    std::uint32_t GetLensStateName(char* name, int size) override;
+    std::uint32_t LensStateExists(const char* name) override;
+    std::uint32_t ListLensStates(tyx::TArray<kdwSDirEntry>& list) override;
+    std::uint32_t GetLensStateModified(bool* modified) override;
+    std::uint32_t GetVideoPreset(unsigned char* value) override;
+    std::uint32_t SetVideoPreset(unsigned char value) override;
+    std::uint32_t GetVideoFormat(unsigned char* value) override;
+    std::uint32_t SetVideoFormat(unsigned char value) override;
+    std::uint32_t GetVideoUpdateRate(unsigned char* value) override;
+    std::uint32_t SetVideoUpdateRate(unsigned char value) override;
+    std::uint32_t GetVideoPosition(unsigned char* value) override;
+    std::uint32_t SetVideoPosition(unsigned char value) override;
+    std::uint32_t GetVideoTemporalFilter(unsigned char* value) override;
+    std::uint32_t SetVideoTemporalFilter(unsigned char value) override;
+    std::uint32_t GetVideoTemporalFilterThreshold(unsigned short* value) override;
+    std::uint32_t SetVideoTemporalFilterThreshold(unsigned short value) override;
+    std::uint32_t GetVideoZoomFactor(unsigned char* value) override;
+    std::uint32_t SetVideoZoomFactor(unsigned char value) override;
+    std::uint32_t GetVideoZoomBilinear(bool* value) override;
+    std::uint32_t SetVideoZoomBilinear(bool value) override;
+    std::uint32_t GetVideoOffset(short* x, short* y) override;
+    std::uint32_t SetVideoOffset(short x, short y) override;
+    std::uint32_t GetVideoAGCMethod(unsigned char* value) override;
+    std::uint32_t SetVideoAGCMethod(unsigned char value) override;
+    std::uint32_t GetVideoAGCDampeningEnabled(bool* value) override;
+    std::uint32_t SetVideoAGCDampeningEnabled(bool value) override;
+    std::uint32_t GetVideoAGCDampening(float* value) override;
+    std::uint32_t SetVideoAGCDampening(float value) override;
+    std::uint32_t GetVideoAGCFilterRateEnabled(bool* value) override;
+    std::uint32_t SetVideoAGCFilterRateEnabled(bool value) override;
+    std::uint32_t GetVideoAGCFilterRate(double* value) override;
+    std::uint32_t SetVideoAGCFilterRate(double value) override;
+    std::uint32_t GetVideoAGCPlateauP(unsigned int* value) override;
+    std::uint32_t SetVideoAGCPlateauP(unsigned int value) override;
+    std::uint32_t GetVideoAGCManual(unsigned short* low, unsigned short* high) override;
+    std::uint32_t SetVideoAGCManual(unsigned short low, unsigned short high) override;
+    std::uint32_t GetVideoAGCManualLow(unsigned short* value) override;
+    std::uint32_t SetVideoAGCManualLow(unsigned short value) override;
+    std::uint32_t GetVideoAGCManualHigh(unsigned short* value) override;
+    std::uint32_t SetVideoAGCManualHigh(unsigned short value) override;
+    std::uint32_t GetVideoAGCDDESharpness(unsigned short* value) override;
+    std::uint32_t SetVideoAGCDDESharpness(unsigned short value) override;
+    std::uint32_t GetVideoAGCDDEThreshold(unsigned short* value) override;
+    std::uint32_t SetVideoAGCDDEThreshold(unsigned short value) override;
+    std::uint32_t GetVideoAGCROIEnabled(bool* value) override;
+    std::uint32_t SetVideoAGCROIEnabled(bool value) override;
+    std::uint32_t GetVideoAGCROIShowWhenEnabled(bool* value) override;
+    std::uint32_t SetVideoAGCROIShowWhenEnabled(bool value) override;
     std::uint32_t GetVideoAGCROI(unsigned short* xOffset, unsigned short* yOffset, unsigned short* width,
-                                 unsigned short* height) override {
-        return Record(264, "GetVideoAGCROI", xOffset, yOffset, width, height);
-    }
+                                 unsigned short* height) override;
     std::uint32_t SetVideoAGCROI(unsigned short xOffset, unsigned short yOffset, unsigned short width,
-                                 unsigned short height) override {
-        return Record(265, "SetVideoAGCROI", xOffset, yOffset, width, height);
-    }
-    std::uint32_t GetVideoOverlayEnabled(bool* value) override {
-        return Record(266, "GetVideoOverlayEnabled", value);
-    }
-    std::uint32_t SetVideoOverlayEnabled(bool value) override {
-        return Record(267, "SetVideoOverlayEnabled", value);
-    }
-    std::uint32_t GetVideoOverlayShowDate(bool* value) override {
-        return Record(268, "GetVideoOverlayShowDate", value);
-    }
-    std::uint32_t SetVideoOverlayShowDate(bool value) override {
-        return Record(269, "SetVideoOverlayShowDate", value);
-    }
-    std::uint32_t GetVideoOverlayShowTime(bool* value) override {
-        return Record(270, "GetVideoOverlayShowTime", value);
-    }
-    std::uint32_t SetVideoOverlayShowTime(bool value) override {
-        return Record(271, "SetVideoOverlayShowTime", value);
-    }
-    std::uint32_t GetVideoOverlayShowLogo(bool* value) override {
-        return Record(272, "GetVideoOverlayShowLogo", value);
-    }
-    std::uint32_t SetVideoOverlayShowLogo(bool value) override {
-        return Record(273, "SetVideoOverlayShowLogo", value);
-    }
-    std::uint32_t GetVideoOverlayShowFOV(bool* value) override {
-        return Record(274, "GetVideoOverlayShowFOV", value);
-    }
-    std::uint32_t SetVideoOverlayShowFOV(bool value) override {
-        return Record(275, "SetVideoOverlayShowFOV", value);
-    }
-    std::uint32_t GetVideoOverlayShowZoom(bool* value) override {
-        return Record(276, "GetVideoOverlayShowZoom", value);
-    }
-    std::uint32_t SetVideoOverlayShowZoom(bool value) override {
-        return Record(277, "SetVideoOverlayShowZoom", value);
-    }
-    std::uint32_t GetVideoOverlayShowFocus(bool* value) override {
-        return Record(278, "GetVideoOverlayShowFocus", value);
-    }
-    std::uint32_t SetVideoOverlayShowFocus(bool value) override {
-        return Record(279, "SetVideoOverlayShowFocus", value);
-    }
-    std::uint32_t GetVideoOverlayShowLensTemp(bool* value) override {
-        return Record(280, "GetVideoOverlayShowLensTemp", value);
-    }
-    std::uint32_t SetVideoOverlayShowLensTemp(bool value) override {
-        return Record(281, "SetVideoOverlayShowLensTemp", value);
-    }
-    std::uint32_t GetVideoOverlayShowAirGapTemp(bool* value) override {
-        return Record(282, "GetVideoOverlayShowAirGapTemp", value);
-    }
-    std::uint32_t SetVideoOverlayShowAirGapTemp(bool value) override {
-        return Record(283, "SetVideoOverlayShowAirGapTemp", value);
-    }
-    std::uint32_t GetVideoOverlayShowInternalTemp(bool* value) override {
-        return Record(284, "GetVideoOverlayShowInternalTemp", value);
-    }
-    std::uint32_t SetVideoOverlayShowInternalTemp(bool value) override {
-        return Record(285, "SetVideoOverlayShowInternalTemp", value);
-    }
-    std::uint32_t GetVideoOverlayShowChassisTemp(bool* value) override {
-        return Record(286, "GetVideoOverlayShowChassisTemp", value);
-    }
-    std::uint32_t SetVideoOverlayShowChassisTemp(bool value) override {
-        return Record(287, "SetVideoOverlayShowChassisTemp", value);
-    }
-    std::uint32_t GetVideoOverlayShowFrontPanelTemp(bool* value) override {
-        return Record(288, "GetVideoOverlayShowFrontPanelTemp", value);
-    }
-    std::uint32_t SetVideoOverlayShowFrontPanelTemp(bool value) override {
-        return Record(289, "SetVideoOverlayShowFrontPanelTemp", value);
-    }
-    std::uint32_t GetVideoOverlayShowAGCROI(bool* value) override {
-        return Record(290, "GetVideoOverlayShowAGCROI", value);
-    }
-    std::uint32_t SetVideoOverlayShowAGCROI(bool value) override {
-        return Record(291, "SetVideoOverlayShowAGCROI", value);
-    }
-    std::uint32_t GetVideoOverlayShowFocusROI(bool* value) override {
-        return Record(292, "GetVideoOverlayShowFocusROI", value);
-    }
-    std::uint32_t SetVideoOverlayShowFocusROI(bool value) override {
-        return Record(293, "SetVideoOverlayShowFocusROI", value);
-    }
-    std::uint32_t GetVideoOverlayShowFlag(bool* value) override {
-        return Record(294, "GetVideoOverlayShowFlag", value);
-    }
-    std::uint32_t SetVideoOverlayShowFlag(bool value) override {
-        return Record(295, "SetVideoOverlayShowFlag", value);
-    }
-    std::uint32_t GetVideoOverlayShowPalette(bool* value) override {
-        return Record(296, "GetVideoOverlayShowPalette", value);
-    }
-    std::uint32_t SetVideoOverlayShowPalette(bool value) override {
-        return Record(297, "SetVideoOverlayShowPalette", value);
-    }
-    std::uint32_t GetVideoOverlayShowIRIG(bool* value) override {
-        return Record(298, "GetVideoOverlayShowIRIG", value);
-    }
-    std::uint32_t SetVideoOverlayShowIRIG(bool value) override {
-        return Record(299, "SetVideoOverlayShowIRIG", value);
-    }
-    std::uint32_t GetVideoOverlayShowFrameRate(bool* value) override {
-        return Record(300, "GetVideoOverlayShowFrameRate", value);
-    }
-    std::uint32_t SetVideoOverlayShowFrameRate(bool value) override {
-        return Record(301, "SetVideoOverlayShowFrameRate", value);
-    }
-    std::uint32_t GetVideoOverlayShowPreset(bool* value) override {
-        return Record(302, "GetVideoOverlayShowPreset", value);
-    }
-    std::uint32_t SetVideoOverlayShowPreset(bool value) override {
-        return Record(303, "SetVideoOverlayShowPreset", value);
-    }
-    std::uint32_t GetVideoOverlayShowHourMeter(bool* value) override {
-        return Record(304, "GetVideoOverlayShowHourMeter", value);
-    }
-    std::uint32_t SetVideoOverlayShowHourMeter(bool value) override {
-        return Record(305, "SetVideoOverlayShowHourMeter", value);
-    }
-    std::uint32_t GetVideoOverlayShowMessage(bool* value) override {
-        return Record(306, "GetVideoOverlayShowMessage", value);
-    }
-    std::uint32_t SetVideoOverlayShowMessage(bool value) override {
-        return Record(307, "SetVideoOverlayShowMessage", value);
-    }
-    std::uint32_t GetVideoOverlayShowCameraInfo(bool* value) override {
-        return Record(308, "GetVideoOverlayShowCameraInfo", value);
-    }
-    std::uint32_t SetVideoOverlayShowCameraInfo(bool value) override {
-        return Record(309, "SetVideoOverlayShowCameraInfo", value);
-    }
-    std::uint32_t GetVideoOverlayShowStateName(bool* value) override {
-        return Record(310, "GetVideoOverlayShowStateName", value);
-    }
-    std::uint32_t SetVideoOverlayShowStateName(bool value) override {
-        return Record(311, "SetVideoOverlayShowStateName", value);
-    }
-    std::uint32_t VideoOverlayClearMessage() override { return Record(312, "VideoOverlayClearMessage"); }
-    std::uint32_t VideoOverlayUseDefaults() override { return Record(313, "VideoOverlayUseDefaults"); }
-    std::uint32_t VideoOverlayClear() override { return Record(314, "VideoOverlayClear"); }
-    std::uint32_t GetVideoOverlayTextColor(unsigned char* index) override {
-        return Record(315, "GetVideoOverlayTextColor", index);
-    }
-    std::uint32_t SetVideoOverlayTextColor(unsigned char index) override {
-        return Record(316, "SetVideoOverlayTextColor", index);
-    }
-    std::uint32_t GetVideoOverlayTextBackground(unsigned char* index) override {
-        return Record(317, "GetVideoOverlayTextBackground", index);
-    }
-    std::uint32_t SetVideoOverlayTextBackground(unsigned char index) override {
-        return Record(318, "SetVideoOverlayTextBackground", index);
-    }
-    std::uint32_t GetVideoOverlayAGCROIColor(unsigned char* index) override {
-        return Record(319, "GetVideoOverlayAGCROIColor", index);
-    }
-    std::uint32_t SetVideoOverlayAGCROIColor(unsigned char index) override {
-        return Record(320, "SetVideoOverlayAGCROIColor", index);
-    }
-    std::uint32_t GetVideoOverlayFocusROIColor(unsigned char* index) override {
-        return Record(321, "GetVideoOverlayFocusROIColor", index);
-    }
-    std::uint32_t SetVideoOverlayFocusROIColor(unsigned char index) override {
-        return Record(322, "SetVideoOverlayFocusROIColor", index);
-    }
-    std::uint32_t GetVideoOverlayUserDefinedFieldAvailable(bool* available) override {
-        return Record(323, "GetVideoOverlayUserDefinedFieldAvailable", available);
-    }
-    std::uint32_t GetVideoOverlayShowUserDefinedField(bool* value) override {
-        return Record(324, "GetVideoOverlayShowUserDefinedField", value);
-    }
-    std::uint32_t SetVideoOverlayShowUserDefinedField(bool value) override {
-        return Record(325, "SetVideoOverlayShowUserDefinedField", value);
-    }
-    std::uint32_t GetVideoOverlayUserDefinedFieldText(char* text, int size) override {
-        return Record(326, "GetVideoOverlayUserDefinedFieldText", text, size);
-    }
-    std::uint32_t SetVideoOverlayUserDefinedFieldText(const char* text) override {
-        return Record(327, "SetVideoOverlayUserDefinedFieldText", text);
-    }
-    std::uint32_t GetVideoBrightness(signed char* value) override {
-        return Record(328, "GetVideoBrightness", value);
-    }
-    std::uint32_t SetVideoBrightness(signed char value) override {
-        return Record(329, "SetVideoBrightness", value);
-    }
-    std::uint32_t GetVideoContrast(signed char* value) override {
-        return Record(330, "GetVideoContrast", value);
-    }
-    std::uint32_t SetVideoContrast(signed char value) override {
-        return Record(331, "SetVideoContrast", value);
-    }
-    std::uint32_t LoadState(const char* name) override { return Record(332, "LoadState", name); }
-    std::uint32_t DeleteState(const char* name) override { return Record(333, "DeleteState", name); }
-    std::uint32_t RenameState(const char* oldName, const char* newName) override {
-        return Record(334, "RenameState", oldName, newName);
-    }
-    std::uint32_t SaveState() override { return Record(335, "SaveState"); }
-    std::uint32_t SaveStateAs(const char* name) override { return Record(336, "SaveStateAs", name); }
-    std::uint32_t GetStateName(char* name, int size) override {
-        return Record(337, "GetStateName", name, size);
-    }
-    std::uint32_t IsFactoryDefaultState(bool* isDefault) override {
-        return Record(338, "IsFactoryDefaultState", isDefault);
-    }
-    std::uint32_t StateExists(const char* name) override { return Record(339, "StateExists", name); }
-    std::uint32_t LoadFactoryDefaults() override { return Record(340, "LoadFactoryDefaults"); }
-    std::uint32_t SaveFactoryDefaults() override { return Record(341, "SaveFactoryDefaults"); }
-    std::uint32_t LoadHardDefaults() override { return Record(342, "LoadHardDefaults"); }
-    std::uint32_t ListStates(tyx::TArray<kdwSDirEntry>& list) override {
-        return Record(343, "ListStates", list);
-    }
-    std::uint32_t GetDigitalOutputNUCEnabled(bool* enabled) override {
-        return Record(344, "GetDigitalOutputNUCEnabled", enabled);
-    }
-    std::uint32_t SetDigitalOutputNUCEnabled(bool enabled) override {
-        return Record(345, "SetDigitalOutputNUCEnabled", enabled);
-    }
-    std::uint32_t GetVideoOutputNUCEnabled(bool* value) override {
-        return Record(346, "GetVideoOutputNUCEnabled", value);
-    }
-    std::uint32_t SetVideoOutputNUCEnabled(bool value) override {
-        return Record(347, "SetVideoOutputNUCEnabled", value);
-    }
-    std::uint32_t GetBadPixelCorrectionMethod(unsigned char* method) override {
-        return Record(348, "GetBadPixelCorrectionMethod", method);
-    }
-    std::uint32_t SetBadPixelCorrectionMethod(unsigned char method) override {
-        return Record(349, "SetBadPixelCorrectionMethod", method);
-    }
-    std::uint32_t GetNUCType(unsigned char* nucType) override { return Record(350, "GetNUCType", nucType); }
-    std::uint32_t SetNUCType(unsigned char nucType) override { return Record(351, "SetNUCType", nucType); }
-    std::uint32_t GetNUCSource(unsigned char* nucSource) override {
-        return Record(352, "GetNUCSource", nucSource);
-    }
-    std::uint32_t SetNUCSource(unsigned char nucSource) override {
-        return Record(353, "SetNUCSource", nucSource);
-    }
-    std::uint32_t StartNUC() override { return Record(354, "StartNUC"); }
-    std::uint32_t ContinueNUC() override { return Record(355, "ContinueNUC"); }
-    std::uint32_t AbortNUC() override { return Record(356, "AbortNUC"); }
-    std::uint32_t AcceptNUC() override { return Record(357, "AcceptNUC"); }
-    std::uint32_t DiscardNUC() override { return Record(358, "DiscardNUC"); }
-    std::uint32_t GetNUCStatus(unsigned short* code, char* textBuffer, int bufferLength) override {
-        return Record(359, "GetNUCStatus", code, textBuffer, bufferLength);
-    }
-    std::uint32_t NUCExists(const char* nucName) override { return Record(360, "NUCExists", nucName); }
-    std::uint32_t GetNUCSize(const char* nucName, unsigned int* size) override {
-        return Record(361, "GetNUCSize", nucName, size);
-    }
-    std::uint32_t GetNUCFileInfo(const char* nucName, unsigned int* size, unsigned long long* time) override {
-        return Record(362, "GetNUCFileInfo", nucName, size, time);
-    }
-    std::uint32_t GuessNUCSize(unsigned short width, unsigned short height, unsigned int* size) override {
-        return Record(363, "GuessNUCSize", width, height, size);
-    }
-    std::uint32_t GetNUCNumFrames(unsigned char* frames) override {
-        return Record(364, "GetNUCNumFrames", frames);
-    }
-    std::uint32_t SetNUCNumFrames(unsigned char frames) override {
-        return Record(365, "SetNUCNumFrames", frames);
-    }
+                                 unsigned short height) override;
+    std::uint32_t GetVideoOverlayEnabled(bool* value) override;
+    std::uint32_t SetVideoOverlayEnabled(bool value) override;
+    std::uint32_t GetVideoOverlayShowDate(bool* value) override;
+    std::uint32_t SetVideoOverlayShowDate(bool value) override;
+    std::uint32_t GetVideoOverlayShowTime(bool* value) override;
+    std::uint32_t SetVideoOverlayShowTime(bool value) override;
+    std::uint32_t GetVideoOverlayShowLogo(bool* value) override;
+    std::uint32_t SetVideoOverlayShowLogo(bool value) override;
+    std::uint32_t GetVideoOverlayShowFOV(bool* value) override;
+    std::uint32_t SetVideoOverlayShowFOV(bool value) override;
+    std::uint32_t GetVideoOverlayShowZoom(bool* value) override;
+    std::uint32_t SetVideoOverlayShowZoom(bool value) override;
+    std::uint32_t GetVideoOverlayShowFocus(bool* value) override;
+    std::uint32_t SetVideoOverlayShowFocus(bool value) override;
+    std::uint32_t GetVideoOverlayShowLensTemp(bool* value) override;
+    std::uint32_t SetVideoOverlayShowLensTemp(bool value) override;
+    std::uint32_t GetVideoOverlayShowAirGapTemp(bool* value) override;
+    std::uint32_t SetVideoOverlayShowAirGapTemp(bool value) override;
+    std::uint32_t GetVideoOverlayShowInternalTemp(bool* value) override;
+    std::uint32_t SetVideoOverlayShowInternalTemp(bool value) override;
+    std::uint32_t GetVideoOverlayShowChassisTemp(bool* value) override;
+    std::uint32_t SetVideoOverlayShowChassisTemp(bool value) override;
+    std::uint32_t GetVideoOverlayShowFrontPanelTemp(bool* value) override;
+    std::uint32_t SetVideoOverlayShowFrontPanelTemp(bool value) override;
+    std::uint32_t GetVideoOverlayShowAGCROI(bool* value) override;
+    std::uint32_t SetVideoOverlayShowAGCROI(bool value) override;
+    std::uint32_t GetVideoOverlayShowFocusROI(bool* value) override;
+    std::uint32_t SetVideoOverlayShowFocusROI(bool value) override;
+    std::uint32_t GetVideoOverlayShowFlag(bool* value) override;
+    std::uint32_t SetVideoOverlayShowFlag(bool value) override;
+    std::uint32_t GetVideoOverlayShowPalette(bool* value) override;
+    std::uint32_t SetVideoOverlayShowPalette(bool value) override;
+    std::uint32_t GetVideoOverlayShowIRIG(bool* value) override;
+    std::uint32_t SetVideoOverlayShowIRIG(bool value) override;
+    std::uint32_t GetVideoOverlayShowFrameRate(bool* value) override;
+    std::uint32_t SetVideoOverlayShowFrameRate(bool value) override;
+    std::uint32_t GetVideoOverlayShowPreset(bool* value) override;
+    std::uint32_t SetVideoOverlayShowPreset(bool value) override;
+    std::uint32_t GetVideoOverlayShowHourMeter(bool* value) override;
+    std::uint32_t SetVideoOverlayShowHourMeter(bool value) override;
+    std::uint32_t GetVideoOverlayShowMessage(bool* value) override;
+    std::uint32_t SetVideoOverlayShowMessage(bool value) override;
+    std::uint32_t GetVideoOverlayShowCameraInfo(bool* value) override;
+    std::uint32_t SetVideoOverlayShowCameraInfo(bool value) override;
+    std::uint32_t GetVideoOverlayShowStateName(bool* value) override;
+    std::uint32_t SetVideoOverlayShowStateName(bool value) override;
+    std::uint32_t VideoOverlayClearMessage() override;
+    std::uint32_t VideoOverlayUseDefaults() override;
+    std::uint32_t VideoOverlayClear() override;
+    std::uint32_t GetVideoOverlayTextColor(unsigned char* index) override;
+    std::uint32_t SetVideoOverlayTextColor(unsigned char index) override;
+    std::uint32_t GetVideoOverlayTextBackground(unsigned char* index) override;
+    std::uint32_t SetVideoOverlayTextBackground(unsigned char index) override;
+    std::uint32_t GetVideoOverlayAGCROIColor(unsigned char* index) override;
+    std::uint32_t SetVideoOverlayAGCROIColor(unsigned char index) override;
+    std::uint32_t GetVideoOverlayFocusROIColor(unsigned char* index) override;
+    std::uint32_t SetVideoOverlayFocusROIColor(unsigned char index) override;
+    std::uint32_t GetVideoOverlayUserDefinedFieldAvailable(bool* available) override;
+    std::uint32_t GetVideoOverlayShowUserDefinedField(bool* value) override;
+    std::uint32_t SetVideoOverlayShowUserDefinedField(bool value) override;
+    std::uint32_t GetVideoOverlayUserDefinedFieldText(char* text, int size) override;
+    std::uint32_t SetVideoOverlayUserDefinedFieldText(const char* text) override;
+    std::uint32_t GetVideoBrightness(signed char* value) override;
+    std::uint32_t SetVideoBrightness(signed char value) override;
+    std::uint32_t GetVideoContrast(signed char* value) override;
+    std::uint32_t SetVideoContrast(signed char value) override;
+    std::uint32_t LoadState(const char* name) override;
+    std::uint32_t DeleteState(const char* name) override;
+    std::uint32_t RenameState(const char* oldName, const char* newName) override;
+    std::uint32_t SaveState() override;
+    std::uint32_t SaveStateAs(const char* name) override;
+    std::uint32_t GetStateName(char* name, int size) override;
+    std::uint32_t IsFactoryDefaultState(bool* isDefault) override;
+    std::uint32_t StateExists(const char* name) override;
+    std::uint32_t LoadFactoryDefaults() override;
+    std::uint32_t SaveFactoryDefaults() override;
+    std::uint32_t LoadHardDefaults() override;
+    std::uint32_t ListStates(tyx::TArray<kdwSDirEntry>& list) override;
+    std::uint32_t GetDigitalOutputNUCEnabled(bool* enabled) override;
+    std::uint32_t SetDigitalOutputNUCEnabled(bool enabled) override;
+    std::uint32_t GetVideoOutputNUCEnabled(bool* value) override;
+    std::uint32_t SetVideoOutputNUCEnabled(bool value) override;
+    std::uint32_t GetBadPixelCorrectionMethod(unsigned char* method) override;
+    std::uint32_t SetBadPixelCorrectionMethod(unsigned char method) override;
+    std::uint32_t GetNUCType(unsigned char* nucType) override;
+    std::uint32_t SetNUCType(unsigned char nucType) override;
+    std::uint32_t GetNUCSource(unsigned char* nucSource) override;
+    std::uint32_t SetNUCSource(unsigned char nucSource) override;
+    std::uint32_t StartNUC() override;
+    std::uint32_t ContinueNUC() override;
+    std::uint32_t AbortNUC() override;
+    std::uint32_t AcceptNUC() override;
+    std::uint32_t DiscardNUC() override;
+    std::uint32_t GetNUCStatus(unsigned short* code, char* textBuffer, int bufferLength) override;
+    std::uint32_t NUCExists(const char* nucName) override;
+    std::uint32_t GetNUCSize(const char* nucName, unsigned int* size) override;
+    std::uint32_t GetNUCFileInfo(const char* nucName, unsigned int* size, unsigned long long* time) override;
+    std::uint32_t GuessNUCSize(unsigned short width, unsigned short height, unsigned int* size) override;
+    std::uint32_t GetNUCNumFrames(unsigned char* frames) override;
+    std::uint32_t SetNUCNumFrames(unsigned char frames) override;
     std::uint32_t GetNUCSetup(float* gainMinimum, float* gainMaximum, unsigned short* adMinimum,
-                              unsigned short* adMaximum, bool* detectBadPixels) override {
-        return Record(366, "GetNUCSetup", gainMinimum, gainMaximum, adMinimum, adMaximum, detectBadPixels);
-    }
+                              unsigned short* adMaximum, bool* detectBadPixels) override;
     std::uint32_t SetNUCSetup(float gainMinimum, float gainMaximum, unsigned short adMinimum,
-                              unsigned short adMaximum, bool detectBadPixels) override {
-        return Record(367, "SetNUCSetup", gainMinimum, gainMaximum, adMinimum, adMaximum, detectBadPixels);
-    }
-    std::uint32_t GetNUCUseFactoryBadPixels(bool* use) override {
-        return Record(368, "GetNUCUseFactoryBadPixels", use);
-    }
-    std::uint32_t SetNUCUseFactoryBadPixels(bool use) override {
-        return Record(369, "SetNUCUseFactoryBadPixels", use);
-    }
+                              unsigned short adMaximum, bool detectBadPixels) override;
+    std::uint32_t GetNUCUseFactoryBadPixels(bool* use) override;
+    std::uint32_t SetNUCUseFactoryBadPixels(bool use) override;
     std::uint32_t GetTwinklerSetup(bool* detect, unsigned int* framesToCollect,
-                                   unsigned short* delta) override {
-        return Record(370, "GetTwinklerSetup", detect, framesToCollect, delta);
-    }
-    std::uint32_t SetTwinklerSetup(bool detect, unsigned int framesToCollect, unsigned short delta) override {
-        return Record(371, "SetTwinklerSetup", detect, framesToCollect, delta);
-    }
-    std::uint32_t GetShowBadPixels(bool* show) override { return Record(372, "GetShowBadPixels", show); }
-    std::uint32_t SetShowBadPixels(bool show) override { return Record(373, "SetShowBadPixels", show); }
-    std::uint32_t GetNUCFlagSetpointType(unsigned char* setPointType) override {
-        return Record(374, "GetNUCFlagSetpointType", setPointType);
-    }
-    std::uint32_t SetNUCFlagSetpointType(unsigned char setPointType) override {
-        return Record(375, "SetNUCFlagSetpointType", setPointType);
-    }
-    std::uint32_t GetNUCFlagSetpointDeltas(float* low, float* high) override {
-        return Record(376, "GetNUCFlagSetpointDeltas", low, high);
-    }
-    std::uint32_t SetNUCFlagSetpointDeltas(float low, float high) override {
-        return Record(377, "SetNUCFlagSetpointDeltas", low, high);
-    }
-    std::uint32_t GetNUCFlagSetpointTemps(float* low, float* high) override {
-        return Record(378, "GetNUCFlagSetpointTemps", low, high);
-    }
-    std::uint32_t SetNUCFlagSetpointTemps(float low, float high) override {
-        return Record(379, "SetNUCFlagSetpointTemps", low, high);
-    }
-    std::uint32_t GetNUCPresets(bool* preset0, bool* preset1, bool* preset2, bool* preset3) override {
-        return Record(380, "GetNUCPresets", preset0, preset1, preset2, preset3);
-    }
-    std::uint32_t SetNUCPresets(bool preset0, bool preset1, bool preset2, bool preset3) override {
-        return Record(381, "SetNUCPresets", preset0, preset1, preset2, preset3);
-    }
-    std::uint32_t GetNUCResult(unsigned short* code, char* textBuffer, int bufferLength) override {
-        return Record(382, "GetNUCResult", code, textBuffer, bufferLength);
-    }
+                                   unsigned short* delta) override;
+    std::uint32_t SetTwinklerSetup(bool detect, unsigned int framesToCollect, unsigned short delta) override;
+    std::uint32_t GetShowBadPixels(bool* show) override;
+    std::uint32_t SetShowBadPixels(bool show) override;
+    std::uint32_t GetNUCFlagSetpointType(unsigned char* setPointType) override;
+    std::uint32_t SetNUCFlagSetpointType(unsigned char setPointType) override;
+    std::uint32_t GetNUCFlagSetpointDeltas(float* low, float* high) override;
+    std::uint32_t SetNUCFlagSetpointDeltas(float low, float high) override;
+    std::uint32_t GetNUCFlagSetpointTemps(float* low, float* high) override;
+    std::uint32_t SetNUCFlagSetpointTemps(float low, float high) override;
+    std::uint32_t GetNUCPresets(bool* preset0, bool* preset1, bool* preset2, bool* preset3) override;
+    std::uint32_t SetNUCPresets(bool preset0, bool preset1, bool preset2, bool preset3) override;
+    std::uint32_t GetNUCResult(unsigned short* code, char* textBuffer, int bufferLength) override;
     std::uint32_t GetNUCResults(unsigned char preset, unsigned int* counter0, unsigned int* counter1,
                                 unsigned int* counter2, unsigned int* counter3, unsigned int* counter4,
                                 unsigned int* counter5, unsigned int* counter6, unsigned int* counter7,
-                                unsigned int* counter8, unsigned int* counter9) override {
-        return Record(383, "GetNUCResults", preset, counter0, counter1, counter2, counter3, counter4,
-                      counter5, counter6, counter7, counter8, counter9);
-    }
+                                unsigned int* counter8, unsigned int* counter9) override;
     std::uint32_t GetNUCFlagConfig(float* maximumFlagTemperature, float* stableDelta,
-                                   unsigned char* stableCount, unsigned int* timeout) override {
-        return Record(384, "GetNUCFlagConfig", maximumFlagTemperature, stableDelta, stableCount, timeout);
-    }
+                                   unsigned char* stableCount, unsigned int* timeout) override;
     std::uint32_t SetNUCFlagConfig(float maximumFlagTemperature, float stableDelta, unsigned char stableCount,
-                                   unsigned int timeout) override {
-        return Record(385, "SetNUCFlagConfig", maximumFlagTemperature, stableDelta, stableCount, timeout);
-    }
-    std::uint32_t SaveNUC(unsigned char preset) override { return Record(386, "SaveNUC", preset); }
-    std::uint32_t SaveNUCAs(unsigned char preset, const char* nucName) override {
-        return Record(387, "SaveNUCAs", preset, nucName);
-    }
-    std::uint32_t ListNUCs(tyx::TArray<kdwSDirEntry>& list) override { return Record(388, "ListNUCs", list); }
+                                   unsigned int timeout) override;
+    std::uint32_t SaveNUC(unsigned char preset) override;
+    std::uint32_t SaveNUCAs(unsigned char preset, const char* nucName) override;
+    std::uint32_t ListNUCs(tyx::TArray<kdwSDirEntry>& list) override;
     std::uint32_t GetAutoNUCSetup(bool* enabled, bool* useDeltaTemperature, float* deltaTemperature,
-                                  bool* useDeltaTime, unsigned int* deltaTime) override {
-        return Record(389, "GetAutoNUCSetup", enabled, useDeltaTemperature, deltaTemperature, useDeltaTime,
-                      deltaTime);
-    }
+                                  bool* useDeltaTime, unsigned int* deltaTime) override;
     std::uint32_t SetAutoNUCSetup(bool enabled, bool useDeltaTemperature, float deltaTemperature,
-                                  bool useDeltaTime, unsigned int deltaTime) override {
-        return Record(390, "SetAutoNUCSetup", enabled, useDeltaTemperature, deltaTemperature, useDeltaTime,
-                      deltaTime);
-    }
-    std::uint32_t DoAutoNUC() override { return Record(391, "DoAutoNUC"); }
-    std::uint32_t GetDriveFreeSpace(unsigned long long* bytes) override {
-        return Record(392, "GetDriveFreeSpace", bytes);
-    }
-    std::uint32_t GetNUCFreeSpace(unsigned long long* bytes) override {
-        return Record(393, "GetNUCFreeSpace", bytes);
-    }
-    std::uint32_t ClocksToHertz(unsigned int clocks, double* hertz) override {
-        return Record(394, "ClocksToHertz", clocks, hertz);
-    }
-    std::uint32_t HertzToClocks(double hertz, unsigned int* clocks) override {
-        return Record(395, "HertzToClocks", hertz, clocks);
-    }
-    std::uint32_t SnapHertz(double hertz, double* snapped) override {
-        return Record(396, "SnapHertz", hertz, snapped);
-    }
-    std::uint32_t ClocksToMilliseconds(unsigned int clocks, double* milliseconds) override {
-        return Record(397, "ClocksToMilliseconds", clocks, milliseconds);
-    }
-    std::uint32_t MillisecondsToClocks(double milliseconds, unsigned int* clocks) override {
-        return Record(398, "MillisecondsToClocks", milliseconds, clocks);
-    }
-    std::uint32_t SnapMilliseconds(double milliseconds, double* snapped) override {
-        return Record(399, "SnapMilliseconds", milliseconds, snapped);
-    }
-    std::uint32_t GetMinFrameWidth(unsigned int* width) override {
-        return Record(400, "GetMinFrameWidth", width);
-    }
-    std::uint32_t GetMaxFrameWidth(unsigned int* width) override {
-        return Record(401, "GetMaxFrameWidth", width);
-    }
-    std::uint32_t GetMinIntWidth(unsigned int* width) override {
-        return Record(402, "GetMinIntWidth", width);
-    }
-    std::uint32_t GetMaxIntWidth(unsigned int* width) override {
-        return Record(403, "GetMaxIntWidth", width);
-    }
+                                  bool useDeltaTime, unsigned int deltaTime) override;
+    std::uint32_t DoAutoNUC() override;
+    std::uint32_t GetDriveFreeSpace(unsigned long long* bytes) override;
+    std::uint32_t GetNUCFreeSpace(unsigned long long* bytes) override;
+    std::uint32_t ClocksToHertz(unsigned int clocks, double* hertz) override;
+    std::uint32_t HertzToClocks(double hertz, unsigned int* clocks) override;
+    std::uint32_t SnapHertz(double hertz, double* snapped) override;
+    std::uint32_t ClocksToMilliseconds(unsigned int clocks, double* milliseconds) override;
+    std::uint32_t MillisecondsToClocks(double milliseconds, unsigned int* clocks) override;
+    std::uint32_t SnapMilliseconds(double milliseconds, double* snapped) override;
+    std::uint32_t GetMinFrameWidth(unsigned int* width) override;
+    std::uint32_t GetMaxFrameWidth(unsigned int* width) override;
+    std::uint32_t GetMinIntWidth(unsigned int* width) override;
+    std::uint32_t GetMaxIntWidth(unsigned int* width) override;
     std::uint32_t CalcDataWidth(unsigned int* width, unsigned short windowWidth,
-                                unsigned short windowHeight) override {
-        return Record(404, "CalcDataWidth", width, windowWidth, windowHeight);
-    }
+                                unsigned short windowHeight) override;
     std::uint32_t CalcMinFrameWidth(unsigned int* width, unsigned short windowWidth,
-                                    unsigned short windowHeight) override {
-        return Record(405, "CalcMinFrameWidth", width, windowWidth, windowHeight);
-    }
+                                    unsigned short windowHeight) override;
     std::uint32_t CalcMinFrameWidthEx(unsigned int* width, unsigned short windowWidth,
                                       unsigned short windowHeight, unsigned int integrationWidth,
-                                      bool itr) override {
-        return Record(406, "CalcMinFrameWidthEx", width, windowWidth, windowHeight, integrationWidth, itr);
-    }
+                                      bool itr) override;
     std::uint32_t CalcMinSuperframeWidth(unsigned int* width, unsigned short windowWidth,
                                          unsigned short windowHeight, unsigned int* integrationWidths,
-                                         bool* enabled, bool itr) override {
-        return Record(407, "CalcMinSuperframeWidth", width, windowWidth, windowHeight, integrationWidths,
-                      enabled, itr);
-    }
-    std::uint32_t CalcMaxIntWidth(unsigned int* width, unsigned int frameWidth) override {
-        return Record(408, "CalcMaxIntWidth", width, frameWidth);
-    }
+                                         bool* enabled, bool itr) override;
+    std::uint32_t CalcMaxIntWidth(unsigned int* width, unsigned int frameWidth) override;
     std::uint32_t IsITR(unsigned short windowWidth, unsigned short windowHeight,
-                        unsigned int integrationWidth, unsigned int frameWidth, bool* isITR) override {
-        return Record(409, "IsITR", windowWidth, windowHeight, integrationWidth, frameWidth, isITR);
-    }
+                        unsigned int integrationWidth, unsigned int frameWidth, bool* isITR) override;
     std::uint32_t NeedITR(unsigned char presetSequencingMode, unsigned char frameSyncMode,
-                          bool* need) override {
-        return Record(410, "NeedITR", presetSequencingMode, frameSyncMode, need);
-    }
-    std::uint32_t NeedITREx(bool* need) override { return Record(411, "NeedITREx", need); }
-    std::uint32_t ListPalettes(tyx::TArray<kdwSDirEntry>& palettes) override {
-        return Record(412, "ListPalettes", palettes);
-    }
-    std::uint32_t LoadPalette(const char* name) override { return Record(413, "LoadPalette", name); }
-    std::uint32_t GetPalette(char* buffer, int size) override {
-        return Record(414, "GetPalette", buffer, size);
-    }
-    std::uint32_t GetOperatingTime(unsigned int* minutes) override {
-        return Record(415, "GetOperatingTime", minutes);
-    }
-    std::uint32_t GetCalTag(unsigned char preset, char* buffer, int size) override {
-        return Record(416, "GetCalTag", preset, buffer, size);
-    }
-    std::uint32_t LoadCal(unsigned char preset, const char* tag) override {
-        return Record(417, "LoadCal", preset, tag);
-    }
-    std::uint32_t UnloadCal(unsigned char preset) override { return Record(418, "UnloadCal", preset); }
-    std::uint32_t GetCalTags(tyx::TArray<tyx::CString>& tags) override {
-        return Record(419, "GetCalTags", tags);
-    }
-    std::uint32_t GetCalName(const char* tag, char* buffer, int size) override {
-        return Record(420, "GetCalName", tag, buffer, size);
-    }
-    std::uint32_t GetCalInfo(const char* tag, kdwSCalInfo* info, bool withTables) override {
-        return Record(421, "GetCalInfo", tag, info, withTables);
-    }
-    std::uint32_t GetCalLookupTableSize(const char* tag, unsigned int* size) override {
-        return Record(422, "GetCalLookupTableSize", tag, size);
-    }
+                          bool* need) override;
+    std::uint32_t NeedITREx(bool* need) override;
+    std::uint32_t ListPalettes(tyx::TArray<kdwSDirEntry>& palettes) override;
+    std::uint32_t LoadPalette(const char* name) override;
+    std::uint32_t GetPalette(char* buffer, int size) override;
+    std::uint32_t GetOperatingTime(unsigned int* minutes) override;
+    std::uint32_t GetCalTag(unsigned char preset, char* buffer, int size) override;
+    std::uint32_t LoadCal(unsigned char preset, const char* tag) override;
+    std::uint32_t UnloadCal(unsigned char preset) override;
+    std::uint32_t GetCalTags(tyx::TArray<tyx::CString>& tags) override;
+    std::uint32_t GetCalName(const char* tag, char* buffer, int size) override;
+    std::uint32_t GetCalInfo(const char* tag, kdwSCalInfo* info, bool withTables) override;
+    std::uint32_t GetCalLookupTableSize(const char* tag, unsigned int* size) override;
     std::uint32_t GetCalLookupTable(const char* tag, double* table1, double* table2,
-                                    unsigned int capacity) override {
-        return Record(423, "GetCalLookupTable", tag, table1, table2, capacity);
-    }
-    std::uint32_t CalExists(const char* tag) override { return Record(424, "CalExists", tag); }
-    std::uint32_t IsFactoryNUC(const char* nucName, bool* result) override {
-        return Record(425, "IsFactoryNUC", nucName, result);
-    }
-    std::uint32_t IsFactoryCalibrated(bool* calibrated) override {
-        return Record(426, "IsFactoryCalibrated", calibrated);
-    }
-    std::uint32_t BoundSuperframeRate(bool itr) override { return Record(427, "BoundSuperframeRate", itr); }
-    std::uint32_t BoundFrameRate(unsigned char presetIndex, bool itr) override {
-        return Record(428, "BoundFrameRate", presetIndex, itr);
-    }
-    std::uint32_t BoundFrameRates() override { return Record(429, "BoundFrameRates"); }
-    std::uint32_t PickBadPixel(unsigned short x, unsigned short y, signed char preset, bool bad) override {
-        return Record(430, "PickBadPixel", x, y, preset, bad);
-    }
-    std::uint32_t GetGigEPreset(unsigned char* gigePreset) override {
-        return Record(431, "GetGigEPreset", gigePreset);
-    }
-    std::uint32_t SetGigEPreset(unsigned char gigePreset) override {
-        return Record(432, "SetGigEPreset", gigePreset);
-    }
-    std::uint32_t GetGigEPresetSupported(bool* supported) override {
-        return Record(433, "GetGigEPresetSupported", supported);
-    }
-    std::uint32_t SaveBadPixelList(unsigned char preset, const char* path) override {
-        return Record(434, "SaveBadPixelList", preset, path);
-    }
-    std::uint32_t LoadBadPixelList(unsigned char preset, const char* path) override {
-        return Record(435, "LoadBadPixelList", preset, path);
-    }
+                                    unsigned int capacity) override;
+    std::uint32_t CalExists(const char* tag) override;
+    std::uint32_t IsFactoryNUC(const char* nucName, bool* result) override;
+    std::uint32_t IsFactoryCalibrated(bool* calibrated) override;
+    std::uint32_t BoundSuperframeRate(bool itr) override;
+    std::uint32_t BoundFrameRate(unsigned char presetIndex, bool itr) override;
+    std::uint32_t BoundFrameRates() override;
+    std::uint32_t PickBadPixel(unsigned short x, unsigned short y, signed char preset, bool bad) override;
+    std::uint32_t GetGigEPreset(unsigned char* gigePreset) override;
+    std::uint32_t SetGigEPreset(unsigned char gigePreset) override;
+    std::uint32_t GetGigEPresetSupported(bool* supported) override;
+    std::uint32_t SaveBadPixelList(unsigned char preset, const char* path) override;
+    std::uint32_t LoadBadPixelList(unsigned char preset, const char* path) override;
     std::uint32_t GetMainAppVersion(unsigned short* major, unsigned short* minor,
-                                    unsigned short* build) override {
-        return Record(436, "GetMainAppVersion", major, minor, build);
-    }
-    std::uint32_t IsKDW2(bool* answer) override { return Record(437, "IsKDW2", answer); }
-    std::uint32_t ClearCache() override { return Record(438, "ClearCache"); }
-    std::uint32_t FillCache() override { return Record(439, "FillCache"); }
-    std::uint32_t GetCacheEnabled(bool* enabled) override { return Record(440, "GetCacheEnabled", enabled); }
-    std::uint32_t SetCacheEnabled(bool enabled) override { return Record(441, "SetCacheEnabled", enabled); }
-    std::uint32_t GetCameraExtraInfo(tyx::TArray<kdwSInfoEntry>& entries) override {
-        return Record(442, "GetCameraExtraInfo", entries);
-    }
+                                    unsigned short* build) override;
+    std::uint32_t IsKDW2(bool* answer) override;
+    std::uint32_t ClearCache() override;
+    std::uint32_t FillCache() override;
+    std::uint32_t GetCacheEnabled(bool* enabled) override;
+    std::uint32_t SetCacheEnabled(bool enabled) override;
+    std::uint32_t GetCameraExtraInfo(tyx::TArray<kdwSInfoEntry>& entries) override;
     std::uint32_t DownloadFile(const char* cameraPath, tyx::TSharedPtr<tyx::IFile> file,
-                               tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(443, "DownloadFile", cameraPath, file, progress);
-    }
+                               tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadFile(const char* cameraPath, tyx::TSharedPtr<tyx::IFile> file,
-                             tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(444, "UploadFile", cameraPath, file, progress);
-    }
+                             tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t DownloadFileStd(const char* cameraPath, const char* localPath,
-                                  tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(445, "DownloadFileStd", cameraPath, localPath, progress);
-    }
+                                  tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadFileStd(const char* cameraPath, const char* localPath,
-                                tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        return Record(446, "UploadFileStd", cameraPath, localPath, progress);
-    }
-    std::uint32_t MfgGetClockPhaseShift(unsigned int* clockPhaseShift) override {
-        return Record(447, "MfgGetClockPhaseShift", clockPhaseShift);
-    }
-    std::uint32_t MfgSetClockPhaseShift(unsigned int clockPhaseShift) override {
-        return Record(448, "MfgSetClockPhaseShift", clockPhaseShift);
-    }
-    std::uint32_t MfgFactoryBPLCreate(signed char preset) override {
-        return Record(449, "MfgFactoryBPLCreate", preset);
-    }
-    std::uint32_t MfgFactoryBPLAppend(signed char preset) override {
-        return Record(450, "MfgFactoryBPLAppend", preset);
-    }
-    std::uint32_t MfgFactoryBPLApply(signed char preset) override {
-        return Record(451, "MfgFactoryBPLApply", preset);
-    }
+                                tyx::delegate<int(unsigned int, unsigned int)> progress) override;
+    std::uint32_t MfgGetClockPhaseShift(unsigned int* clockPhaseShift) override;
+    std::uint32_t MfgSetClockPhaseShift(unsigned int clockPhaseShift) override;
+    std::uint32_t MfgFactoryBPLCreate(signed char preset) override;
+    std::uint32_t MfgFactoryBPLAppend(signed char preset) override;
+    std::uint32_t MfgFactoryBPLApply(signed char preset) override;
     std::uint32_t MfgGetFocusSpeeds(unsigned char fov, unsigned int* slow, unsigned int* medium,
-                                    unsigned int* fast) override {
-        return Record(452, "MfgGetFocusSpeeds", fov, slow, medium, fast);
-    }
+                                    unsigned int* fast) override;
     std::uint32_t MfgSetFocusSpeeds(unsigned char fov, unsigned int slow, unsigned int medium,
-                                    unsigned int fast) override {
-        return Record(453, "MfgSetFocusSpeeds", fov, slow, medium, fast);
-    }
-    std::uint32_t MfgGetFocusSlowControl(unsigned char fov, unsigned char* control) override {
-        return Record(454, "MfgGetFocusSlowControl", fov, control);
-    }
-    std::uint32_t MfgSetFocusSlowControl(unsigned char fov, unsigned char control) override {
-        return Record(455, "MfgSetFocusSlowControl", fov, control);
-    }
-    std::uint32_t MfgGetFocusPositionIncrement(unsigned char fov, unsigned int* increment) override {
-        return Record(456, "MfgGetFocusPositionIncrement", fov, increment);
-    }
-    std::uint32_t MfgSetFocusPositionIncrement(unsigned char fov, unsigned int increment) override {
-        return Record(457, "MfgSetFocusPositionIncrement", fov, increment);
-    }
-    std::uint32_t MfgGetFocusAccuracy(unsigned char fov, unsigned int* accuracy) override {
-        return Record(458, "MfgGetFocusAccuracy", fov, accuracy);
-    }
-    std::uint32_t MfgSetFocusAccuracy(unsigned char fov, unsigned int accuracy) override {
-        return Record(459, "MfgSetFocusAccuracy", fov, accuracy);
-    }
-    std::uint32_t GetBadPixelListIOSupported(bool* supported) override {
-        return Record(460, "GetBadPixelListIOSupported", supported);
-    }
-    std::uint32_t MfgGetCoolerType(unsigned char* type) override {
-        return Record(461, "MfgGetCoolerType", type);
-    }
-    std::uint32_t MfgGetCoolerSetup(float* p, float* i, float* d, float* offset) override {
-        return Record(462, "MfgGetCoolerSetup", p, i, d, offset);
-    }
-    std::uint32_t MfgSetCoolerSetup(float p, float i, float d, float offset) override {
-        return Record(463, "MfgSetCoolerSetup", p, i, d, offset);
-    }
-    std::uint32_t MfgGetCoolerSetpoint(float* setpoint) override {
-        return Record(464, "MfgGetCoolerSetpoint", setpoint);
-    }
-    std::uint32_t MfgSetCoolerSetpoint(float setpoint) override {
-        return Record(465, "MfgSetCoolerSetpoint", setpoint);
-    }
-    std::uint32_t MfgGetCoolerPowerEnabled(bool* enabled) override {
-        return Record(466, "MfgGetCoolerPowerEnabled", enabled);
-    }
-    std::uint32_t MfgSetCoolerPowerEnabled(bool enabled) override {
-        return Record(467, "MfgSetCoolerPowerEnabled", enabled);
-    }
-    std::uint32_t GetLegacyVFPGA(bool* answer) override { return Record(468, "GetLegacyVFPGA", answer); }
-    std::uint32_t GetCameraLinkTypeAvailable(bool* available) override {
-        return Record(469, "GetCameraLinkTypeAvailable", available);
-    }
-    std::uint32_t GetCameraLinkTypeWritable(bool* writable) override {
-        return Record(470, "GetCameraLinkTypeWritable", writable);
-    }
-    std::uint32_t GetCameraLinkType(unsigned char* cameraLinkType) override {
-        return Record(471, "GetCameraLinkType", cameraLinkType);
-    }
-    std::uint32_t SetCameraLinkType(unsigned char cameraLinkType) override {
-        return Record(472, "SetCameraLinkType", cameraLinkType);
-    }
-    std::uint32_t GetFOVIsContinuous(bool* continuous) override {
-        return Record(473, "GetFOVIsContinuous", continuous);
-    }
-    std::uint32_t GetFOVRange(unsigned int* minimum, unsigned int* maximum) override {
-        return Record(474, "GetFOVRange", minimum, maximum);
-    }
-    std::uint32_t GetFOVPos(unsigned int* position) override { return Record(475, "GetFOVPos", position); }
-    std::uint32_t SetFOVPos(unsigned int position) override { return Record(476, "SetFOVPos", position); }
-    std::uint32_t GetFOVCurrentPos(unsigned int* position) override {
-        return Record(477, "GetFOVCurrentPos", position);
-    }
-    std::uint32_t FOVMin() override { return Record(478, "FOVMin"); }
-    std::uint32_t FOVMax() override { return Record(479, "FOVMax"); }
-    std::uint32_t FOVMove(int speed) override { return Record(480, "FOVMove", speed); }
-    std::uint32_t FOVMovePercent(float percent) override { return Record(481, "FOVMovePercent", percent); }
-    std::uint32_t GetFOVMovePercentAvailable(bool* available) override {
-        return Record(482, "GetFOVMovePercentAvailable", available);
-    }
-    std::uint32_t FOVMoveBy(int counts) override { return Record(483, "FOVMoveBy", counts); }
-    std::uint32_t FOVMoveTo(unsigned int position) override { return Record(484, "FOVMoveTo", position); }
-    std::uint32_t GetLensControlType(unsigned char* type) override {
-        return Record(485, "GetLensControlType", type);
-    }
-    std::uint32_t SetLensControlType(unsigned char type) override {
-        return Record(486, "SetLensControlType", type);
-    }
-    std::uint32_t GetLensControlTypeWritable(bool* writable) override {
-        return Record(487, "GetLensControlTypeWritable", writable);
-    }
-    std::uint32_t CreateDir(const char* path) override { return Record(488, "CreateDir", path); }
-    std::uint32_t RemoveFile(const char* path) override { return Record(489, "RemoveFile", path); }
-    std::uint32_t RenameFile(const char* oldPath, const char* newPath) override {
-        return Record(490, "RenameFile", oldPath, newPath);
-    }
-    std::uint32_t FileExists(const char* path) override { return Record(491, "FileExists", path); }
-    std::uint32_t GetFileInfo(const char* path, unsigned int* size, unsigned long long* time) override {
-        return Record(492, "GetFileInfo", path, size, time);
-    }
-    std::uint32_t GetCoaXPressLinkCount(unsigned char* links) override {
-        return Record(493, "GetCoaXPressLinkCount", links);
-    }
-    std::uint32_t SetCoaXPressLinkCount(unsigned char links) override {
-        return Record(494, "SetCoaXPressLinkCount", links);
-    }
-    std::uint32_t GetCoaXPressLinkCountAvailable(bool* available) override {
-        return Record(495, "GetCoaXPressLinkCountAvailable", available);
-    }
-    std::uint32_t GetCoaXPressLinkCountWritable(bool* writable) override {
-        return Record(496, "GetCoaXPressLinkCountWritable", writable);
-    }
-    std::uint32_t GetPleoraBoardType(unsigned char* pleoraBoardType) override {
-        return Record(497, "GetPleoraBoardType", pleoraBoardType);
-    }
-    std::uint32_t SetPleoraBoardType(unsigned char pleoraBoardType) override {
-        return Record(498, "SetPleoraBoardType", pleoraBoardType);
-    }
-    std::uint32_t GetHSMAvailable(bool* available) override {
-        return Record(499, "GetHSMAvailable", available);
-    }
-    std::uint32_t GetHSMEnabled(bool* enabled) override { return Record(500, "GetHSMEnabled", enabled); }
-    std::uint32_t SetHSMEnabled(bool enabled) override { return Record(501, "SetHSMEnabled", enabled); }
-    std::uint32_t GetLockinAvailable(bool* available) override {
-        return Record(502, "GetLockinAvailable", available);
-    }
-    std::uint32_t GetLockinCoupling(unsigned char* coupling) override {
-        return Record(503, "GetLockinCoupling", coupling);
-    }
-    std::uint32_t SetLockinCoupling(unsigned char coupling) override {
-        return Record(504, "SetLockinCoupling", coupling);
-    }
-    std::uint32_t GetLockinOneShotDelay(unsigned int* delay) override {
-        return Record(505, "GetLockinOneShotDelay", delay);
-    }
-    std::uint32_t SetLockinOneShotDelay(unsigned int delay) override {
-        return Record(506, "SetLockinOneShotDelay", delay);
-    }
-    std::uint32_t GetLockinEstInputFreq(float* frequency) override {
-        return Record(507, "GetLockinEstInputFreq", frequency);
-    }
-    std::uint32_t SetLockinEstInputFreq(float frequency) override {
-        return Record(508, "SetLockinEstInputFreq", frequency);
-    }
-    std::uint32_t GetLockinAlphaFilter(unsigned char* filter) override {
-        return Record(509, "GetLockinAlphaFilter", filter);
-    }
-    std::uint32_t SetLockinAlphaFilter(unsigned char filter) override {
-        return Record(510, "SetLockinAlphaFilter", filter);
-    }
-    std::uint32_t GetLockinSampleDecimation(unsigned int* decimation) override {
-        return Record(511, "GetLockinSampleDecimation", decimation);
-    }
-    std::uint32_t SetLockinSampleDecimation(unsigned int decimation) override {
-        return Record(512, "SetLockinSampleDecimation", decimation);
-    }
-    std::uint32_t GetLockinSampleFreq(float* frequency) override {
-        return Record(513, "GetLockinSampleFreq", frequency);
-    }
-    std::uint32_t SetLockinSampleFreq(float frequency) override {
-        return Record(514, "SetLockinSampleFreq", frequency);
-    }
-    std::uint32_t GetBoardType(unsigned char* boardType) override {
-        return Record(515, "GetBoardType", boardType);
-    }
-    std::uint32_t GetSsdPresent(bool* present) override { return Record(516, "GetSsdPresent", present); }
-    std::uint32_t GetSsdState(unsigned char* state) override { return Record(517, "GetSsdState", state); }
-    std::uint32_t GetSsdDrivePresent(bool* present) override {
-        return Record(518, "GetSsdDrivePresent", present);
-    }
-    std::uint32_t GetSsdDriveRecognized(bool* recognized) override {
-        return Record(519, "GetSsdDriveRecognized", recognized);
-    }
-    std::uint32_t SsdArm() override { return Record(520, "SsdArm"); }
-    std::uint32_t SsdDisarm() override { return Record(521, "SsdDisarm"); }
-    std::uint32_t SsdSaveBuffer() override { return Record(522, "SsdSaveBuffer"); }
-    std::uint32_t GetSsdSaveName(char* buffer, int size) override {
-        return Record(523, "GetSsdSaveName", buffer, size);
-    }
-    std::uint32_t SetSsdSaveName(const char* name) override { return Record(524, "SetSsdSaveName", name); }
-    std::uint32_t SsdFormatDrive() override { return Record(525, "SsdFormatDrive"); }
-    std::uint32_t GetSsdMaxNumFrames(unsigned int* frames) override {
-        return Record(526, "GetSsdMaxNumFrames", frames);
-    }
-    std::uint32_t GetSsdNumFrames(unsigned int* frames) override {
-        return Record(527, "GetSsdNumFrames", frames);
-    }
-    std::uint32_t SetSsdNumFrames(unsigned int frames) override {
-        return Record(528, "SetSsdNumFrames", frames);
-    }
-    std::uint32_t GetSsdNumFramesAcquired(unsigned int* frames) override {
-        return Record(529, "GetSsdNumFramesAcquired", frames);
-    }
-    std::uint32_t GetSsdPretriggerFrames(unsigned int* frames) override {
-        return Record(530, "GetSsdPretriggerFrames", frames);
-    }
-    std::uint32_t SetSsdPretriggerFrames(unsigned int frames) override {
-        return Record(531, "SetSsdPretriggerFrames", frames);
-    }
-    std::uint32_t GetSsdPlaybackWidth(unsigned int* value) override {
-        return Record(532, "GetSsdPlaybackWidth", value);
-    }
-    std::uint32_t SetSsdPlaybackWidth(unsigned int value) override {
-        return Record(533, "SetSsdPlaybackWidth", value);
-    }
-    std::uint32_t GetSsdPlaybackRate(float* hertz) override {
-        return Record(534, "GetSsdPlaybackRate", hertz);
-    }
-    std::uint32_t SetSsdPlaybackRate(float hertz) override {
-        return Record(535, "SetSsdPlaybackRate", hertz);
-    }
-    std::uint32_t SsdTrigger() override { return Record(536, "SsdTrigger"); }
-    std::uint32_t SsdPlayBuffer() override { return Record(537, "SsdPlayBuffer"); }
-    std::uint32_t SsdPauseBuffer() override { return Record(538, "SsdPauseBuffer"); }
-    std::uint32_t SsdResumeBuffer() override { return Record(539, "SsdResumeBuffer"); }
-    std::uint32_t SsdStopBuffer() override { return Record(540, "SsdStopBuffer"); }
-    std::uint32_t GetSsdLoopPlayback(bool* value) override {
-        return Record(541, "GetSsdLoopPlayback", value);
-    }
-    std::uint32_t SetSsdLoopPlayback(bool value) override { return Record(542, "SetSsdLoopPlayback", value); }
-    std::uint32_t GetSsdPlaybackFrame(unsigned int* frame) override {
-        return Record(543, "GetSsdPlaybackFrame", frame);
-    }
-    std::uint32_t GetSsdStartFrame(unsigned int* frame) override {
-        return Record(544, "GetSsdStartFrame", frame);
-    }
-    std::uint32_t SetSsdStartFrame(unsigned int frame) override {
-        return Record(545, "SetSsdStartFrame", frame);
-    }
-    std::uint32_t GetSsdEndFrame(unsigned int* frame) override {
-        return Record(546, "GetSsdEndFrame", frame);
-    }
-    std::uint32_t SetSsdEndFrame(unsigned int frame) override { return Record(547, "SetSsdEndFrame", frame); }
-    std::uint32_t GetSsdAutoSave(bool* value) override { return Record(548, "GetSsdAutoSave", value); }
-    std::uint32_t SetSsdAutoSave(bool value) override { return Record(549, "SetSsdAutoSave", value); }
-    std::uint32_t GetSsdAutoPlay(bool* value) override { return Record(550, "GetSsdAutoPlay", value); }
-    std::uint32_t SetSsdAutoPlay(bool value) override { return Record(551, "SetSsdAutoPlay", value); }
-    std::uint32_t SsdSkipForward() override { return Record(552, "SsdSkipForward"); }
-    std::uint32_t SsdSkipBackward() override { return Record(553, "SsdSkipBackward"); }
-    std::uint32_t SsdSkipToFrame(unsigned int frame) override { return Record(554, "SsdSkipToFrame", frame); }
-    std::uint32_t SsdLoadMovie(int index) override { return Record(555, "SsdLoadMovie", index); }
-    std::uint32_t GetSsdMovieCount(unsigned int* count) override {
-        return Record(556, "GetSsdMovieCount", count);
-    }
-    std::uint32_t GetSsdMovieInfo(unsigned int index, kdwSSsdMovieInfo* info) override {
-        return Record(557, "GetSsdMovieInfo", index, info);
-    }
-    std::uint32_t GetSsdDriveSpaceTotal(long long* bytes) override {
-        return Record(558, "GetSsdDriveSpaceTotal", bytes);
-    }
-    std::uint32_t GetSsdDriveSpaceUsed(long long* bytes) override {
-        return Record(559, "GetSsdDriveSpaceUsed", bytes);
-    }
-    std::uint32_t GetSsdDriveSpaceFree(long long* bytes) override {
-        return Record(560, "GetSsdDriveSpaceFree", bytes);
-    }
-    std::uint32_t GetSsdRecordModeAvailable(bool* available) override {
-        return Record(561, "GetSsdRecordModeAvailable", available);
-    }
-    std::uint32_t GetSsdRecordMode(unsigned char* mode) override {
-        return Record(562, "GetSsdRecordMode", mode);
-    }
-    std::uint32_t SetSsdRecordMode(unsigned char mode) override {
-        return Record(563, "SetSsdRecordMode", mode);
-    }
-    std::uint32_t GetSsdRecordType(unsigned char* type) override {
-        return Record(564, "GetSsdRecordType", type);
-    }
-    std::uint32_t SetSsdRecordType(unsigned char type) override {
-        return Record(565, "SetSsdRecordType", type);
-    }
-    std::uint32_t GetSsdRecordDuration(unsigned int* milliseconds) override {
-        return Record(566, "GetSsdRecordDuration", milliseconds);
-    }
-    std::uint32_t SetSsdRecordDuration(unsigned int milliseconds) override {
-        return Record(567, "SetSsdRecordDuration", milliseconds);
-    }
-    std::uint32_t GetSsdRecordGated(bool* value) override { return Record(568, "GetSsdRecordGated", value); }
-    std::uint32_t SetSsdRecordGated(bool value) override { return Record(569, "SetSsdRecordGated", value); }
-    std::uint32_t SsdRecordPause() override { return Record(570, "SsdRecordPause"); }
-    std::uint32_t SsdRecordStop() override { return Record(571, "SsdRecordStop"); }
-    std::uint32_t SsdRecordResume() override { return Record(572, "SsdRecordResume"); }
-    std::uint32_t SsdSaveInfoFile(const char* cameraPath) override {
-        return Record(573, "SsdSaveInfoFile", cameraPath);
-    }
-    std::uint32_t GetSsdMaxNumFramesDisk(unsigned int* frames) override {
-        return Record(574, "GetSsdMaxNumFramesDisk", frames);
-    }
-    std::uint32_t SsdUnload() override { return Record(575, "SsdUnload"); }
-    std::uint32_t GetSsdMovieLoaded(bool* loaded) override {
-        return Record(576, "GetSsdMovieLoaded", loaded);
-    }
-    std::uint32_t GetSsdAutoRearm(bool* value) override { return Record(577, "GetSsdAutoRearm", value); }
-    std::uint32_t SetSsdAutoRearm(bool value) override { return Record(578, "SetSsdAutoRearm", value); }
-    std::uint32_t GetSsdAutoDownload(bool* value) override {
-        return Record(579, "GetSsdAutoDownload", value);
-    }
-    std::uint32_t SetSsdAutoDownload(bool value) override { return Record(580, "SetSsdAutoDownload", value); }
-    std::uint32_t SsdAutoDownloadStart() override { return Record(581, "SsdAutoDownloadStart"); }
-    std::uint32_t SsdAutoDownloadDone() override { return Record(582, "SsdAutoDownloadDone"); }
-    std::uint32_t GetBlackHotAvailable(bool* available) override {
-        return Record(583, "GetBlackHotAvailable", available);
-    }
-    std::uint32_t GetBlackHotEnabled(bool* enabled) override {
-        return Record(584, "GetBlackHotEnabled", enabled);
-    }
-    std::uint32_t SetBlackHotEnabled(bool enabled) override {
-        return Record(585, "SetBlackHotEnabled", enabled);
-    }
-    std::uint32_t GetFilterInfoAvailable(bool* available) override {
-        return Record(586, "GetFilterInfoAvailable", available);
-    }
-    std::uint32_t GetFilterInfoName(unsigned int filterId, char* buffer, int size) override {
-        return Record(587, "GetFilterInfoName", filterId, buffer, size);
-    }
-    std::uint32_t SetFilterInfoName(unsigned int filterId, const char* name) override {
-        return Record(588, "SetFilterInfoName", filterId, name);
-    }
-    std::uint32_t ListDir(const char* path, tyx::TArray<kdwSDirEntry>& list) override {
-        return Record(589, "ListDir", path, list);
-    }
-    std::uint32_t RemoveDir(const char* path) override { return Record(590, "RemoveDir", path); }
-    std::uint32_t GetNumColors(unsigned char* count) override { return Record(591, "GetNumColors", count); }
-    std::uint32_t GetColor(unsigned char preset, unsigned char* color) override {
-        return Record(592, "GetColor", preset, color);
-    }
-    std::uint32_t SetColor(unsigned char preset, unsigned char color) override {
-        return Record(593, "SetColor", preset, color);
-    }
-    std::uint32_t GetFPABiasEx(unsigned char index, float* bias) override {
-        return Record(594, "GetFPABiasEx", index, bias);
-    }
-    std::uint32_t SetFPABiasEx(unsigned char index, float bias) override {
-        return Record(595, "SetFPABiasEx", index, bias);
-    }
-    std::uint32_t GetFPABiasLimitsEx(unsigned char index, float* min, float* max) override {
-        return Record(596, "GetFPABiasLimitsEx", index, min, max);
-    }
-    std::uint32_t GetFPABiasCount(unsigned char* count) override {
-        return Record(597, "GetFPABiasCount", count);
-    }
-    std::uint32_t GetLensCoverPresent(bool* present) override {
-        return Record(598, "GetLensCoverPresent", present);
-    }
-    std::uint32_t GetLensCoverState(unsigned char* state) override {
-        return Record(599, "GetLensCoverState", state);
-    }
-    std::uint32_t SetLensCoverState(unsigned char state) override {
-        return Record(600, "SetLensCoverState", state);
-    }
-    std::uint32_t PaletteExists(const char* paletteName) override {
-        return Record(601, "PaletteExists", paletteName);
-    }
-    std::uint32_t RenamePalette(const char* oldName, const char* newName) override {
-        return Record(602, "RenamePalette", oldName, newName);
-    }
-    std::uint32_t DeletePalette(const char* paletteName) override {
-        return Record(603, "DeletePalette", paletteName);
-    }
-    std::uint32_t Reboot() override { return Record(604, "Reboot"); }
-    std::uint32_t GetAutoNUCInProgress(bool* inProgress) override {
-        return Record(605, "GetAutoNUCInProgress", inProgress);
-    }
-    std::uint32_t GetCameraLinkHeaderModeAvailable(bool* available) override {
-        return Record(606, "GetCameraLinkHeaderModeAvailable", available);
-    }
-    std::uint32_t GetCameraLinkHeaderMode(unsigned char* headerMode) override {
-        return Record(607, "GetCameraLinkHeaderMode", headerMode);
-    }
-    std::uint32_t SetCameraLinkHeaderMode(unsigned char headerMode) override {
-        return Record(608, "SetCameraLinkHeaderMode", headerMode);
-    }
-    std::uint32_t GetCoaXPressHeaderModeAvailable(bool* available) override {
-        return Record(609, "GetCoaXPressHeaderModeAvailable", available);
-    }
-    std::uint32_t GetCoaXPressHeaderMode(unsigned char* headerMode) override {
-        return Record(610, "GetCoaXPressHeaderMode", headerMode);
-    }
-    std::uint32_t SetCoaXPressHeaderMode(unsigned char headerMode) override {
-        return Record(611, "SetCoaXPressHeaderMode", headerMode);
-    }
-    std::uint32_t GetGigEHeaderModeAvailable(bool* available) override {
-        return Record(612, "GetGigEHeaderModeAvailable", available);
-    }
-    std::uint32_t GetGigEHeaderMode(unsigned char* headerMode) override {
-        return Record(613, "GetGigEHeaderMode", headerMode);
-    }
-    std::uint32_t SetGigEHeaderMode(unsigned char headerMode) override {
-        return Record(614, "SetGigEHeaderMode", headerMode);
-    }
-    std::uint32_t GetDeviceTLTypeAvailable(bool* available) override {
-        return Record(615, "GetDeviceTLTypeAvailable", available);
-    }
-    std::uint32_t GetDeviceTLType(unsigned char* type) override {
-        return Record(616, "GetDeviceTLType", type);
-    }
-    std::uint32_t ReadEventQueue(kdwEEventType* event) override {
-        return Record(617, "ReadEventQueue", event);
-    }
-    std::uint32_t GetFocusManualMode(bool* manual) override {
-        return Record(618, "GetFocusManualMode", manual);
-    }
-    std::uint32_t GetLensInfoAvailable(bool* available) override {
-        return Record(619, "GetLensInfoAvailable", available);
-    }
-    std::uint32_t GetLensFocalLength(int* focalLength) override {
-        return Record(620, "GetLensFocalLength", focalLength);
-    }
-    std::uint32_t GetLensBandPass(unsigned char* bandPass) override {
-        return Record(621, "GetLensBandPass", bandPass);
-    }
-    std::uint32_t GetLensSpecificType(unsigned int* type) override {
-        return Record(622, "GetLensSpecificType", type);
-    }
-    std::uint32_t GetLensSpecificTypeAvailable(bool* available) override {
-        return Record(623, "GetLensSpecificTypeAvailable", available);
-    }
-    std::uint32_t GetLensAthermalizationEnabledAvailable(bool* available) override {
-        return Record(624, "GetLensAthermalizationEnabledAvailable", available);
-    }
-    std::uint32_t GetLensAthermalizationEnabled(bool* enabled) override {
-        return Record(625, "GetLensAthermalizationEnabled", enabled);
-    }
-    std::uint32_t SetLensAthermalizationEnabled(bool enabled) override {
-        return Record(626, "SetLensAthermalizationEnabled", enabled);
-    }
-    std::uint32_t GetMfgOverrideRoicConfig(bool* roicOverride) override {
-        return Record(627, "GetMfgOverrideRoicConfig", roicOverride);
-    }
-    std::uint32_t SetMfgOverrideRoicConfig(bool roicOverride) override {
-        return Record(628, "SetMfgOverrideRoicConfig", roicOverride);
-    }
-    std::uint32_t GetMfgLineDeadWidth(unsigned int* lineDeadWidth) override {
-        return Record(629, "GetMfgLineDeadWidth", lineDeadWidth);
-    }
-    std::uint32_t SetMfgLineDeadWidth(unsigned int lineDeadWidth) override {
-        return Record(630, "SetMfgLineDeadWidth", lineDeadWidth);
-    }
-    std::uint32_t GetMfgPreIntDeadWidth(unsigned int* preIntegrationDeadWidth) override {
-        return Record(631, "GetMfgPreIntDeadWidth", preIntegrationDeadWidth);
-    }
-    std::uint32_t SetMfgPreIntDeadWidth(unsigned int preIntegrationDeadWidth) override {
-        return Record(632, "SetMfgPreIntDeadWidth", preIntegrationDeadWidth);
-    }
-    std::uint32_t GetMfgPostIntDeadWidth(unsigned int* postIntegrationDeadWidth) override {
-        return Record(633, "GetMfgPostIntDeadWidth", postIntegrationDeadWidth);
-    }
-    std::uint32_t SetMfgPostIntDeadWidth(unsigned int postIntegrationDeadWidth) override {
-        return Record(634, "SetMfgPostIntDeadWidth", postIntegrationDeadWidth);
-    }
-    std::uint32_t GetMfgPreDeadRows(unsigned int* preDeadRows) override {
-        return Record(635, "GetMfgPreDeadRows", preDeadRows);
-    }
-    std::uint32_t SetMfgPreDeadRows(unsigned int preDeadRows) override {
-        return Record(636, "SetMfgPreDeadRows", preDeadRows);
-    }
-    std::uint32_t GetMfgPostDeadRows(unsigned int* postDeadRows) override {
-        return Record(637, "GetMfgPostDeadRows", postDeadRows);
-    }
-    std::uint32_t SetMfgPostDeadRows(unsigned int postDeadRows) override {
-        return Record(638, "SetMfgPostDeadRows", postDeadRows);
-    }
-    std::uint32_t GetMfgHasExtraLSync(bool* extraLineSync) override {
-        return Record(639, "GetMfgHasExtraLSync", extraLineSync);
-    }
-    std::uint32_t SetMfgHasExtraLSync(bool extraLineSync) override {
-        return Record(640, "SetMfgHasExtraLSync", extraLineSync);
-    }
-    std::uint32_t GetClockFrequency(unsigned int* frequencyInHz) override {
-        return Record(641, "GetClockFrequency", frequencyInHz);
-    }
+                                    unsigned int fast) override;
+    std::uint32_t MfgGetFocusSlowControl(unsigned char fov, unsigned char* control) override;
+    std::uint32_t MfgSetFocusSlowControl(unsigned char fov, unsigned char control) override;
+    std::uint32_t MfgGetFocusPositionIncrement(unsigned char fov, unsigned int* increment) override;
+    std::uint32_t MfgSetFocusPositionIncrement(unsigned char fov, unsigned int increment) override;
+    std::uint32_t MfgGetFocusAccuracy(unsigned char fov, unsigned int* accuracy) override;
+    std::uint32_t MfgSetFocusAccuracy(unsigned char fov, unsigned int accuracy) override;
+    std::uint32_t GetBadPixelListIOSupported(bool* supported) override;
+    std::uint32_t MfgGetCoolerType(unsigned char* type) override;
+    std::uint32_t MfgGetCoolerSetup(float* p, float* i, float* d, float* offset) override;
+    std::uint32_t MfgSetCoolerSetup(float p, float i, float d, float offset) override;
+    std::uint32_t MfgGetCoolerSetpoint(float* setpoint) override;
+    std::uint32_t MfgSetCoolerSetpoint(float setpoint) override;
+    std::uint32_t MfgGetCoolerPowerEnabled(bool* enabled) override;
+    std::uint32_t MfgSetCoolerPowerEnabled(bool enabled) override;
+    std::uint32_t GetLegacyVFPGA(bool* answer) override;
+    std::uint32_t GetCameraLinkTypeAvailable(bool* available) override;
+    std::uint32_t GetCameraLinkTypeWritable(bool* writable) override;
+    std::uint32_t GetCameraLinkType(unsigned char* cameraLinkType) override;
+    std::uint32_t SetCameraLinkType(unsigned char cameraLinkType) override;
+    std::uint32_t GetFOVIsContinuous(bool* continuous) override;
+    std::uint32_t GetFOVRange(unsigned int* minimum, unsigned int* maximum) override;
+    std::uint32_t GetFOVPos(unsigned int* position) override;
+    std::uint32_t SetFOVPos(unsigned int position) override;
+    std::uint32_t GetFOVCurrentPos(unsigned int* position) override;
+    std::uint32_t FOVMin() override;
+    std::uint32_t FOVMax() override;
+    std::uint32_t FOVMove(int speed) override;
+    std::uint32_t FOVMovePercent(float percent) override;
+    std::uint32_t GetFOVMovePercentAvailable(bool* available) override;
+    std::uint32_t FOVMoveBy(int counts) override;
+    std::uint32_t FOVMoveTo(unsigned int position) override;
+    std::uint32_t GetLensControlType(unsigned char* type) override;
+    std::uint32_t SetLensControlType(unsigned char type) override;
+    std::uint32_t GetLensControlTypeWritable(bool* writable) override;
+    std::uint32_t CreateDir(const char* path) override;
+    std::uint32_t RemoveFile(const char* path) override;
+    std::uint32_t RenameFile(const char* oldPath, const char* newPath) override;
+    std::uint32_t FileExists(const char* path) override;
+    std::uint32_t GetFileInfo(const char* path, unsigned int* size, unsigned long long* time) override;
+    std::uint32_t GetCoaXPressLinkCount(unsigned char* links) override;
+    std::uint32_t SetCoaXPressLinkCount(unsigned char links) override;
+    std::uint32_t GetCoaXPressLinkCountAvailable(bool* available) override;
+    std::uint32_t GetCoaXPressLinkCountWritable(bool* writable) override;
+    std::uint32_t GetPleoraBoardType(unsigned char* pleoraBoardType) override;
+    std::uint32_t SetPleoraBoardType(unsigned char pleoraBoardType) override;
+    std::uint32_t GetHSMAvailable(bool* available) override;
+    std::uint32_t GetHSMEnabled(bool* enabled) override;
+    std::uint32_t SetHSMEnabled(bool enabled) override;
+    std::uint32_t GetLockinAvailable(bool* available) override;
+    std::uint32_t GetLockinCoupling(unsigned char* coupling) override;
+    std::uint32_t SetLockinCoupling(unsigned char coupling) override;
+    std::uint32_t GetLockinOneShotDelay(unsigned int* delay) override;
+    std::uint32_t SetLockinOneShotDelay(unsigned int delay) override;
+    std::uint32_t GetLockinEstInputFreq(float* frequency) override;
+    std::uint32_t SetLockinEstInputFreq(float frequency) override;
+    std::uint32_t GetLockinAlphaFilter(unsigned char* filter) override;
+    std::uint32_t SetLockinAlphaFilter(unsigned char filter) override;
+    std::uint32_t GetLockinSampleDecimation(unsigned int* decimation) override;
+    std::uint32_t SetLockinSampleDecimation(unsigned int decimation) override;
+    std::uint32_t GetLockinSampleFreq(float* frequency) override;
+    std::uint32_t SetLockinSampleFreq(float frequency) override;
+    std::uint32_t GetBoardType(unsigned char* boardType) override;
+    std::uint32_t GetSsdPresent(bool* present) override;
+    std::uint32_t GetSsdState(unsigned char* state) override;
+    std::uint32_t GetSsdDrivePresent(bool* present) override;
+    std::uint32_t GetSsdDriveRecognized(bool* recognized) override;
+    std::uint32_t SsdArm() override;
+    std::uint32_t SsdDisarm() override;
+    std::uint32_t SsdSaveBuffer() override;
+    std::uint32_t GetSsdSaveName(char* buffer, int size) override;
+    std::uint32_t SetSsdSaveName(const char* name) override;
+    std::uint32_t SsdFormatDrive() override;
+    std::uint32_t GetSsdMaxNumFrames(unsigned int* frames) override;
+    std::uint32_t GetSsdNumFrames(unsigned int* frames) override;
+    std::uint32_t SetSsdNumFrames(unsigned int frames) override;
+    std::uint32_t GetSsdNumFramesAcquired(unsigned int* frames) override;
+    std::uint32_t GetSsdPretriggerFrames(unsigned int* frames) override;
+    std::uint32_t SetSsdPretriggerFrames(unsigned int frames) override;
+    std::uint32_t GetSsdPlaybackWidth(unsigned int* value) override;
+    std::uint32_t SetSsdPlaybackWidth(unsigned int value) override;
+    std::uint32_t GetSsdPlaybackRate(float* hertz) override;
+    std::uint32_t SetSsdPlaybackRate(float hertz) override;
+    std::uint32_t SsdTrigger() override;
+    std::uint32_t SsdPlayBuffer() override;
+    std::uint32_t SsdPauseBuffer() override;
+    std::uint32_t SsdResumeBuffer() override;
+    std::uint32_t SsdStopBuffer() override;
+    std::uint32_t GetSsdLoopPlayback(bool* value) override;
+    std::uint32_t SetSsdLoopPlayback(bool value) override;
+    std::uint32_t GetSsdPlaybackFrame(unsigned int* frame) override;
+    std::uint32_t GetSsdStartFrame(unsigned int* frame) override;
+    std::uint32_t SetSsdStartFrame(unsigned int frame) override;
+    std::uint32_t GetSsdEndFrame(unsigned int* frame) override;
+    std::uint32_t SetSsdEndFrame(unsigned int frame) override;
+    std::uint32_t GetSsdAutoSave(bool* value) override;
+    std::uint32_t SetSsdAutoSave(bool value) override;
+    std::uint32_t GetSsdAutoPlay(bool* value) override;
+    std::uint32_t SetSsdAutoPlay(bool value) override;
+    std::uint32_t SsdSkipForward() override;
+    std::uint32_t SsdSkipBackward() override;
+    std::uint32_t SsdSkipToFrame(unsigned int frame) override;
+    std::uint32_t SsdLoadMovie(int index) override;
+    std::uint32_t GetSsdMovieCount(unsigned int* count) override;
+    std::uint32_t GetSsdMovieInfo(unsigned int index, kdwSSsdMovieInfo* info) override;
+    std::uint32_t GetSsdDriveSpaceTotal(long long* bytes) override;
+    std::uint32_t GetSsdDriveSpaceUsed(long long* bytes) override;
+    std::uint32_t GetSsdDriveSpaceFree(long long* bytes) override;
+    std::uint32_t GetSsdRecordModeAvailable(bool* available) override;
+    std::uint32_t GetSsdRecordMode(unsigned char* mode) override;
+    std::uint32_t SetSsdRecordMode(unsigned char mode) override;
+    std::uint32_t GetSsdRecordType(unsigned char* type) override;
+    std::uint32_t SetSsdRecordType(unsigned char type) override;
+    std::uint32_t GetSsdRecordDuration(unsigned int* milliseconds) override;
+    std::uint32_t SetSsdRecordDuration(unsigned int milliseconds) override;
+    std::uint32_t GetSsdRecordGated(bool* value) override;
+    std::uint32_t SetSsdRecordGated(bool value) override;
+    std::uint32_t SsdRecordPause() override;
+    std::uint32_t SsdRecordStop() override;
+    std::uint32_t SsdRecordResume() override;
+    std::uint32_t SsdSaveInfoFile(const char* cameraPath) override;
+    std::uint32_t GetSsdMaxNumFramesDisk(unsigned int* frames) override;
+    std::uint32_t SsdUnload() override;
+    std::uint32_t GetSsdMovieLoaded(bool* loaded) override;
+    std::uint32_t GetSsdAutoRearm(bool* value) override;
+    std::uint32_t SetSsdAutoRearm(bool value) override;
+    std::uint32_t GetSsdAutoDownload(bool* value) override;
+    std::uint32_t SetSsdAutoDownload(bool value) override;
+    std::uint32_t SsdAutoDownloadStart() override;
+    std::uint32_t SsdAutoDownloadDone() override;
+    std::uint32_t GetBlackHotAvailable(bool* available) override;
+    std::uint32_t GetBlackHotEnabled(bool* enabled) override;
+    std::uint32_t SetBlackHotEnabled(bool enabled) override;
+    std::uint32_t GetFilterInfoAvailable(bool* available) override;
+    std::uint32_t GetFilterInfoName(unsigned int filterId, char* buffer, int size) override;
+    std::uint32_t SetFilterInfoName(unsigned int filterId, const char* name) override;
+    std::uint32_t ListDir(const char* path, tyx::TArray<kdwSDirEntry>& list) override;
+    std::uint32_t RemoveDir(const char* path) override;
+    std::uint32_t GetNumColors(unsigned char* count) override;
+    std::uint32_t GetColor(unsigned char preset, unsigned char* color) override;
+    std::uint32_t SetColor(unsigned char preset, unsigned char color) override;
+    std::uint32_t GetFPABiasEx(unsigned char index, float* bias) override;
+    std::uint32_t SetFPABiasEx(unsigned char index, float bias) override;
+    std::uint32_t GetFPABiasLimitsEx(unsigned char index, float* min, float* max) override;
+    std::uint32_t GetFPABiasCount(unsigned char* count) override;
+    std::uint32_t GetLensCoverPresent(bool* present) override;
+    std::uint32_t GetLensCoverState(unsigned char* state) override;
+    std::uint32_t SetLensCoverState(unsigned char state) override;
+    std::uint32_t PaletteExists(const char* paletteName) override;
+    std::uint32_t RenamePalette(const char* oldName, const char* newName) override;
+    std::uint32_t DeletePalette(const char* paletteName) override;
+    std::uint32_t Reboot() override;
+    std::uint32_t GetAutoNUCInProgress(bool* inProgress) override;
+    std::uint32_t GetCameraLinkHeaderModeAvailable(bool* available) override;
+    std::uint32_t GetCameraLinkHeaderMode(unsigned char* headerMode) override;
+    std::uint32_t SetCameraLinkHeaderMode(unsigned char headerMode) override;
+    std::uint32_t GetCoaXPressHeaderModeAvailable(bool* available) override;
+    std::uint32_t GetCoaXPressHeaderMode(unsigned char* headerMode) override;
+    std::uint32_t SetCoaXPressHeaderMode(unsigned char headerMode) override;
+    std::uint32_t GetGigEHeaderModeAvailable(bool* available) override;
+    std::uint32_t GetGigEHeaderMode(unsigned char* headerMode) override;
+    std::uint32_t SetGigEHeaderMode(unsigned char headerMode) override;
+    std::uint32_t GetDeviceTLTypeAvailable(bool* available) override;
+    std::uint32_t GetDeviceTLType(unsigned char* type) override;
+    std::uint32_t ReadEventQueue(kdwEEventType* event) override;
+    std::uint32_t GetFocusManualMode(bool* manual) override;
+    std::uint32_t GetLensInfoAvailable(bool* available) override;
+    std::uint32_t GetLensFocalLength(int* focalLength) override;
+    std::uint32_t GetLensBandPass(unsigned char* bandPass) override;
+    std::uint32_t GetLensSpecificType(unsigned int* type) override;
+    std::uint32_t GetLensSpecificTypeAvailable(bool* available) override;
+    std::uint32_t GetLensAthermalizationEnabledAvailable(bool* available) override;
+    std::uint32_t GetLensAthermalizationEnabled(bool* enabled) override;
+    std::uint32_t SetLensAthermalizationEnabled(bool enabled) override;
+    std::uint32_t GetMfgOverrideRoicConfig(bool* roicOverride) override;
+    std::uint32_t SetMfgOverrideRoicConfig(bool roicOverride) override;
+    std::uint32_t GetMfgLineDeadWidth(unsigned int* lineDeadWidth) override;
+    std::uint32_t SetMfgLineDeadWidth(unsigned int lineDeadWidth) override;
+    std::uint32_t GetMfgPreIntDeadWidth(unsigned int* preIntegrationDeadWidth) override;
+    std::uint32_t SetMfgPreIntDeadWidth(unsigned int preIntegrationDeadWidth) override;
+    std::uint32_t GetMfgPostIntDeadWidth(unsigned int* postIntegrationDeadWidth) override;
+    std::uint32_t SetMfgPostIntDeadWidth(unsigned int postIntegrationDeadWidth) override;
+    std::uint32_t GetMfgPreDeadRows(unsigned int* preDeadRows) override;
+    std::uint32_t SetMfgPreDeadRows(unsigned int preDeadRows) override;
+    std::uint32_t GetMfgPostDeadRows(unsigned int* postDeadRows) override;
+    std::uint32_t SetMfgPostDeadRows(unsigned int postDeadRows) override;
+    std::uint32_t GetMfgHasExtraLSync(bool* extraLineSync) override;
+    std::uint32_t SetMfgHasExtraLSync(bool extraLineSync) override;
+    std::uint32_t GetClockFrequency(unsigned int* frequencyInHz) override;
 };
