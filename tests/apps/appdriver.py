@@ -187,6 +187,12 @@ class CProgram:
     def type_text(self, window, text):
         xdotool("type", "--window", window, text)
 
+    def replace_text(self, window, point, text):
+        """Clicks the text field at point, selects all it holds and types text in its place."""
+        self.click(window, *point)
+        self.key(window, "ctrl+a")
+        self.type_text(window, text)
+
     def key(self, window, *keys):
         xdotool("key", "--window", window, *keys)
 

@@ -91,9 +91,7 @@ class CamPanelKdwSsdTest(unittest.TestCase):
             self.wait_state(run, window, "campanel-kdw-ssd-disarmed", RECORD_PROBE, RECORD_DISABLED)
             # The frames to record, typed into their field further down the tab; then back up.
             self.scroll(run, window, 5, SCROLL_STEPS)
-            run.click(window, *FRAMES_FIELD)
-            run.key(window, "ctrl+a")
-            run.type_text(window, str(FRAMES_TO_RECORD))
+            run.replace_text(window, FRAMES_FIELD, str(FRAMES_TO_RECORD))
             run.key(window, "Tab")
             self.scroll(run, window, 4, SCROLL_STEPS + 2)
             run.wait_colour(window, ARM_PROBE, ARM_ENABLED, "kdw-ssd-scrolled-up")

@@ -110,9 +110,7 @@ class LiveViewerKdwSsdTest(LiveTest):
         """Types the frames to record, arms the recorder, triggers it and waits until the recording
         is complete: the record button greyed again."""
         self.scroll(run, window, 5, SCROLL_STEPS)
-        run.click(window, *FRAMES_FIELD)
-        run.key(window, "ctrl+a")
-        run.type_text(window, str(FRAMES_TO_RECORD))
+        run.replace_text(window, FRAMES_FIELD, str(FRAMES_TO_RECORD))
         run.key(window, "Tab")
         self.scroll(run, window, 4, SCROLL_STEPS + 2)
         run.wait_colour(window, ARM_PROBE, ARM_ENABLED, "liveviewer-kdw-ssd-scrolled-up")
@@ -132,9 +130,7 @@ class LiveViewerKdwSsdTest(LiveTest):
         """Answers the file dialog with name, typed into its file name field; answers the path of
         the file in folder, where the dialog starts."""
         run.wait_colour(window, FILE_DIALOG_PROBE, FILE_FIELD_COLOUR, shot)
-        run.click(window, *FILE_NAME_FIELD)
-        run.key(window, "ctrl+a")
-        run.type_text(window, name)
+        run.replace_text(window, FILE_NAME_FIELD, name)
         # The field hands its name to the dialog once editing it finishes.
         run.key(window, "Tab")
         run.screenshot(window, shot + "-typed")
@@ -181,9 +177,7 @@ class LiveViewerKdwSsdTest(LiveTest):
             # A frame range of it, both ends included.
             self.open_download_settings(run, window, "liveviewer-kdw-ssd-download-range")
             for field, frame in zip((START_FIELD, END_FIELD), FRAME_RANGE):
-                run.click(window, *field)
-                run.key(window, "ctrl+a")
-                run.type_text(window, str(frame))
+                run.replace_text(window, field, str(frame))
             run.screenshot(window, "liveviewer-kdw-ssd-download-range-typed")
             run.click(window, *FRAME_RANGE_SAVE)
             movie = self.save_as(run, window, documents, "range.zdq", "liveviewer-kdw-ssd-save-range")
