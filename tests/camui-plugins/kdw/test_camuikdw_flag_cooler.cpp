@@ -9,12 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QStringList>
 #include <QTest>
 #include <QTimer>
-
-#include <algorithm>
-#include <iterator>
 
 using tyx::cam::test::SPanelFixture;
 using Log = std::vector<std::string>;
@@ -26,31 +22,6 @@ namespace {
 template <class Model> bool Refreshed(Model* model) {
     model->refresh();
     return QTest::qWaitFor([model] { return model->hasRefreshed() && !model->refreshing(); }, 10000);
-}
-
-// The calls of the flag and cooler panels' own reads, polls and writes, in order and joined, so
-// that a failed comparison prints them. Calls of other panels' reads (the camera model starts
-// some as it is built, and they may still be on the pool) and the capability reads are left out.
-QString PanelCalls(const tyx::cam::test::CPanelCamera& camera) {
-    static const char* const kCapabilities[] = {"GetFlagPresent", "GetFlagTemperatureControlled"};
-    static const char* const kPanels[] = {"GetFlag",      "SetFlag",           "MfgGetCooler",
-                                          "MfgSetCooler", "GetFPATemperature", "GetVqTemperatures"};
-    QStringList names;
-    for (const std::string& name : camera.Operations()) {
-        const auto is = [&name](const char* other) { return name == other; };
-        const auto starts = [&name](const char* prefix) { return name.rfind(prefix, 0) == 0; };
-        if (std::none_of(std::begin(kCapabilities), std::end(kCapabilities), is) &&
-            std::any_of(std::begin(kPanels), std::end(kPanels), starts))
-            names << QString::fromStdString(name);
-    }
-    return names.join(", ");
-}
-
-QString Joined(const Log& names) {
-    QStringList joined;
-    for (const std::string& name : names)
-        joined << QString::fromStdString(name);
-    return joined.join(", ");
 }
 
 // The poll timer of a model.
@@ -97,7 +68,7 @@ private slots:
         f.camera->Clear();
         QSignalSpy stateChanged(flag, &FlagSettingsModel::selectedFlagStateIndexChanged);
         QVERIFY(Refreshed(flag));
-        QCOMPARE(PanelCalls(*f.camera), Joined(calls));
+        QCOMPARE(f.camera->Operations(), calls);
         QFETCH(int, state);
         QFETCH(bool, enabled);
         QFETCH(float, current);
@@ -144,7 +115,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(flag->currentFlagTemperature() == 12.5f, 10000);
         // A coarse timer may fire a little early, never a tick's worth.
         QVERIFY(shown.elapsed() >= FlagSettingsModel::kPollIntervalMs * 9 / 10);
-        QCOMPARE(PanelCalls(*f.camera), QStringLiteral("GetFlagTemperature"));
+        QCOMPARE(f.camera->Operations(), Log{"GetFlagTemperature"});
         // A failed poll changes nothing.
         f.camera->failures = {"GetFlagTemperature"};
         f.camera->flagTemperature = 40.0f;
@@ -191,7 +162,7 @@ private slots:
         QSignalSpy state(flag, &FlagSettingsModel::selectedFlagStateIndexChanged);
         // The same state sends nothing.
         flag->setSelectedFlagStateIndex(0);
-        QCOMPARE(PanelCalls(*f.camera), QString());
+        QCOMPARE(f.camera->Operations(), Log());
         // A refused state is still shown.
         f.camera->failures = {"SetFlagState"};
         flag->setSelectedFlagStateIndex(1);
@@ -218,7 +189,7 @@ private slots:
         f.camera->Clear();
         QSignalSpy valid(flag, &FlagSettingsModel::desiredSetWasValidChanged);
         flag->setDesiredFlagTemperature(18.5f);
-        QCOMPARE(PanelCalls(*f.camera), QString());
+        QCOMPARE(f.camera->Operations(), Log());
         f.camera->failures = {"SetFlagDesiredTemperature"};
         flag->applyDesiredFlagTemperature();
         QCOMPARE(f.camera->Arguments("SetFlagDesiredTemperature"), Log{Describe(18.5f)});
@@ -274,7 +245,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cooler->actualTemp() != actual, 10000);
         cooler->setVisible(false);
         QCOMPARE(cooler->actualTemp(), actual + 1.0f);
-        QVERIFY(PanelCalls(*f.camera).startsWith(source));
+        QCOMPARE(f.camera->Operations().front(), source.toStdString());
     }
 
     void aPollWithOnlyTheInternalTemperature() {
@@ -309,9 +280,9 @@ private slots:
         cooler->setCoolerEnabled(true);
         cooler->setSetpoint(-20.0f);
         QCOMPARE(enabled.count(), 1);
-        QCOMPARE(PanelCalls(*f.camera), QString());
+        QCOMPARE(f.camera->Operations(), Log());
         cooler->applySettings();
-        QCOMPARE(PanelCalls(*f.camera), QStringLiteral("MfgSetCoolerPowerEnabled, MfgSetCoolerSetpoint"));
+        QCOMPARE(f.camera->Operations(), (Log{"MfgSetCoolerPowerEnabled", "MfgSetCoolerSetpoint"}));
         QCOMPARE(f.camera->Arguments("MfgSetCoolerPowerEnabled"), Log{Describe(true)});
         QCOMPARE(f.camera->Arguments("MfgSetCoolerSetpoint"), Log{Describe(-20.0f)});
     }
