@@ -418,17 +418,14 @@ endif()
 
 # Unity builds: every library, plug-in and program outside tests/ and bench/ (whichever command
 # made it) compiles its sources in batches of TYX_UNITY_BATCH_SIZE, one compiler run per batch,
-# which spares each source parsing the headers the others of its batch parse too. On by default in
-# the sanitizer trees. A source with compile options of its own (another optimisation level,
+# which spares each source parsing the headers the others of its batch parse too, and each batch
+# compiles once the inline and template code its sources share: in the Release tree these targets
+# build in about half the CPU time. On by default in every tree; a developer who rebuilds one source
+# at a time may turn it off. A source with compile options of its own (another optimisation level,
 # -mavx2), the sources Qt's code generators write and a source marked SKIP_UNITY_BUILD_INCLUSION
 # compile on their own. The sources of one target therefore keep their internal names (anonymous
 # namespaces, file statics, macros) distinct.
-if(TYX_SANITIZER_LABEL)
-    set(_tyx_unity_default ON)
-else()
-    set(_tyx_unity_default OFF)
-endif()
-option(TYX_UNITY "Compile the libraries, plug-ins and programs in unity batches" ${_tyx_unity_default})
+option(TYX_UNITY "Compile the libraries, plug-ins and programs in unity batches" ON)
 set(TYX_UNITY_BATCH_SIZE 8 CACHE STRING "Number of sources in one unity batch")
 function(_tyx_use_unity_builds)
     _tyx_folder_targets(targets "${CMAKE_SOURCE_DIR}" SKIP "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
