@@ -38,7 +38,11 @@ public:
     CRecord& u32(std::uint32_t v) { return put(v); }
     CRecord& u64(std::uint64_t v) { return put(v); }
     CRecord& code(const char (&text)[5]) {
-        bytes.insert(bytes.end(), text, text + 4);
+        // Grown and copied as put does: GCC 12 at -O1 (the sanitizer trees) takes the insert of
+        // a range here for a write past the vector's end and fails the build.
+        const std::size_t at = bytes.size();
+        bytes.resize(at + 4);
+        std::memcpy(bytes.data() + at, text, 4);
         return *this;
     }
 
