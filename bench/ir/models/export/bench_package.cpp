@@ -1,7 +1,8 @@
 // Costs of the package file system, each beside a peer measured in the same run:
 // - Create of a package holding a 256 MiB movie against a plain tyx::IFileSystem::Copy of that
-//   movie: "vs_copy" is the time of Create over the time of the copy (1.0 = scrambling and the
-//   directory cost nothing beyond moving the bytes); "vs_copy_limit" is the most it may be.
+//   movie, each the least of calls that alternate with the other's: "vs_copy" is the time of
+//   Create over the time of the copy (1.0 = scrambling and the directory cost nothing beyond
+//   moving the bytes); "vs_copy_limit" is the most it may be.
 // - Open of that package against Open of a package holding a 1 MiB movie: "vs_1MiB" is the time
 //   of the first over the time of the second; near 1.0 since opening reads the header, the
 //   directory and 4096 bytes per packed file whatever the size of the movie.
@@ -9,13 +10,16 @@
 
 #include "tyx/FileSystem.h"
 #include "tyx/test/TempDir.h"
+#include "tyx/test/Timing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -50,15 +54,29 @@ bool CreatePackage(const std::string& package, const std::string& movie) {
 void BM_CreateBesideCopy(benchmark::State& state) {
     tyx::test::CTempDir dir("tyx-bench-qmt");
     const std::string movie = dir.file("movie.zdq");
+    const std::string package = dir.file("out.qmt");
+    const std::string copied = dir.file("copy.zdq");
     WriteMovie(movie, 256);
+    // Each call writes a new file where the previous call's was: a file rewritten from size 0 is
+    // flushed to the disk when it is closed, so overwriting in place would make a call wait for
+    // the writes of the call before it, and which loop ran before would decide the figures.
+    std::error_code ignored;
+    auto create = [&] {
+        std::filesystem::remove(package, ignored);
+        benchmark::DoNotOptimize(CreatePackage(package, movie));
+    };
+    auto copy = [&] {
+        std::filesystem::remove(copied, ignored);
+        benchmark::DoNotOptimize(tyx::fileSystem()->Copy(movie.c_str(), copied.c_str(), true));
+    };
     for (auto _ : state)
-        benchmark::DoNotOptimize(CreatePackage(dir.file("out.qmt"), movie));
-    const double create = Seconds([&] { CreatePackage(dir.file("out.qmt"), movie); }, 3);
-    const double copy =
-        Seconds([&] { tyx::fileSystem()->Copy(movie.c_str(), dir.file("copy.zdq").c_str(), true); }, 3);
-    state.counters["create_MiB_per_s"] = 256.0 / create;
-    state.counters["copy_MiB_per_s"] = 256.0 / copy;
-    state.counters["vs_copy"] = create / copy;
+        create();
+    // Calls alternate between the two, so that a busy stretch of the machine meets both; the
+    // least of each is its own cost.
+    const auto [createSeconds, copySeconds] = tyx::test::LeastSecondsPerCall(create, copy, 8);
+    state.counters["create_MiB_per_s"] = 256.0 / createSeconds;
+    state.counters["copy_MiB_per_s"] = 256.0 / copySeconds;
+    state.counters["vs_copy"] = createSeconds / copySeconds;
     state.counters["vs_copy_limit"] = 1.5;
 }
 BENCHMARK(BM_CreateBesideCopy)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -25,12 +25,20 @@ template <class Body> void ForEachRowPart(std::size_t parts, std::size_t height,
              [&](std::size_t part) { body(part, height * part / parts, height * (part + 1) / parts); });
 }
 
-// ++counts[bins[k]] for k from 0 to n. Not inlined into the part's loop, where the compiler takes a
-// store to the table as one that may change the pointers and reloads them for every pixel.
+// ++counts[bins[k]] for k from 0 to n, and the span of the bins counted joined into span. Not
+// inlined into the part's loop, where the compiler takes a store to the table as one that may
+// change the pointers and reloads them for every pixel.
 __attribute__((noinline)) void CountBins(const std::uint16_t* __restrict bins, std::size_t n,
-                                         std::uint32_t* __restrict counts) {
+                                         std::uint32_t* __restrict counts, detail::SBinSpan& span) {
     for (std::size_t k = 0; k < n; ++k)
         ++counts[bins[k]];
+    std::uint16_t least = 0xFFFF, most = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        least = bins[k] < least ? bins[k] : least;
+        most = bins[k] > most ? bins[k] : most;
+    }
+    if (n > 0)
+        span = span.Joined({least, std::uint32_t(most) + 1});
 }
 
 // Pixels of one block of rows of the second walk: the block's samples, base layer and bins (about
@@ -45,6 +53,10 @@ bool CDDERenderer::Init() {
     m_topBin = TopBinForADBits(m_adBits);
     m_histogram.assign(m_topBin + 1, 0);
     m_indexMap.assign(m_topBin + 1, 0);
+    m_countedFirst = m_countedEnd = 0;
+    // The map's entries are taken as their own until a frame has laid them out.
+    m_mapFirst = m_mapTail = 0;
+    m_mapEnd = m_topBin + 1;
     return true;
 }
 
@@ -55,6 +67,7 @@ void CDDERenderer::Fini() {
     m_rowSums = {};
     m_bins = {};
     m_threadCounts = {};
+    m_countedFirst = m_countedEnd = m_mapFirst = m_mapEnd = m_mapTail = 0;
 }
 
 template <class T>
@@ -101,6 +114,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
         auto rowOf = [&](std::size_t i) { return ring + (i % window) * width; };
         std::size_t next = firstRow >= std::size_t(r) ? firstRow - r : 0; // the next row to find
         std::uint32_t* __restrict counts = tables.Local();
+        detail::SBinSpan counted;
         for (std::size_t y = firstRow; y < endRow; ++y) {
             const std::size_t y0 = y >= std::size_t(r) ? y - r : 0,
                               y1 = std::min<std::size_t>(height - 1, y + r);
@@ -118,13 +132,27 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                                                                     binning.factor, double(binning.top), bins)
                                            : 0;
             binning.BinMany(dst + binned, width - binned, bins + binned);
-            CountBins(bins, width, counts);
+            CountBins(bins, width, counts, counted);
         }
+        tables.Counted(counted);
     });
-    // The clipped sums of the blocks of bins are found as the blocks are merged.
-    const std::vector<std::uint64_t> starts = tables.MergeInto(m_histogram.data(), m_plateau);
-    detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), detail::SBinSpan{0, m_topBin + 1},
-                            m_plateau, m_numColors, starts);
+    // The clipped sums of the blocks of bins are found as the blocks are merged. Merging and
+    // equalising walk the frame's bins only: below them the map is 0 and above them the index
+    // PlateauEqualise returns, as a walk over every bin finds, and those entries are written only
+    // where the last frame left other values.
+    detail::SBinSpan held{m_countedFirst, m_countedEnd};
+    std::vector<std::uint64_t> starts;
+    const detail::SBinSpan counted = tables.MergeInto(m_histogram.data(), held, m_plateau, starts);
+    m_countedFirst = held.first;
+    m_countedEnd = held.end;
+    const std::uint32_t tail = detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), counted,
+                                                       m_plateau, m_numColors, starts);
+    detail::FillMap(m_indexMap.data(), m_topBin + 1, 0, counted.first, 0u, m_mapFirst, m_mapEnd, m_mapTail);
+    detail::FillMap(m_indexMap.data(), m_topBin + 1, counted.end, m_topBin + 1, tail, m_mapFirst, m_mapEnd,
+                    m_mapTail);
+    m_mapFirst = counted.first;
+    m_mapEnd = counted.end;
+    m_mapTail = tail;
 
     // Detail in palette steps of the linear range; a range without width has no steps.
     const double span = hi - lo;

@@ -199,6 +199,22 @@ template <class V> void FillOutside(V* table, std::uint32_t from, std::uint32_t 
     std::fill(table + std::min(to, keep.end), table + to, value);
 }
 
+// Sets the entries of map in [from, to) to value, leaving those that the map's layout (0 below
+// held.first, values of their own up to held.end, held.tail from there to bins) says hold it.
+inline void FillMap(std::uint32_t* map, std::uint32_t bins, std::uint32_t from, std::uint32_t to,
+                    std::uint32_t value, std::uint32_t heldFirst, std::uint32_t heldEnd,
+                    std::uint32_t heldTail) {
+    const struct {
+        std::uint32_t first, end;
+        bool holds;
+    } parts[] = {{0, heldFirst, value == 0}, {heldFirst, heldEnd, false}, {heldEnd, bins, value == heldTail}};
+    for (const auto& part : parts) {
+        const std::uint32_t first = std::max(from, part.first), end = std::min(to, part.end);
+        if (!part.holds && first < end)
+            std::fill(map + first, map + end, value);
+    }
+}
+
 // The running sum of the bins clipped at the plateau before each block of the span's bins (and,
 // last, the whole sum), in S. S's additions give the same sums in any grouping (64-bit totals, or
 // 32-bit ones that wrap), so the blocks find their own totals on the pipeline's threads.

@@ -253,21 +253,6 @@ std::uint32_t BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t
     return divisor == 0 ? 0u : (small ? smallIndex(whole) : largeIndex(whole));
 }
 
-// Sets the entries of map in [from, to) to value, leaving those that the map's layout (0 below
-// held.first, values of their own up to held.end, held.tail from there to bins) says hold it.
-void FillMap(std::uint32_t* map, std::uint32_t bins, std::uint32_t from, std::uint32_t to,
-             std::uint32_t value, std::uint32_t heldFirst, std::uint32_t heldEnd, std::uint32_t heldTail) {
-    const struct {
-        std::uint32_t first, end;
-        bool holds;
-    } parts[] = {{0, heldFirst, value == 0}, {heldFirst, heldEnd, false}, {heldEnd, bins, value == heldTail}};
-    for (const auto& part : parts) {
-        const std::uint32_t first = std::max(from, part.first), end = std::min(to, part.end);
-        if (!part.holds && first < end)
-            std::fill(map + first, map + end, value);
-    }
-}
-
 } // namespace
 
 std::uint32_t TopBinForADBits(std::uint16_t bits) {
@@ -604,8 +589,8 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     const std::uint32_t tail =
         BuildPlateauIndexMap(m_histogram, top, span, start, m_plateau, m_numColors, m_cumulative, m_indexMap,
                              m_byteMap.data(), words ? &*words : nullptr);
-    FillMap(m_indexMap, top + 1, 0, span.first, 0u, m_mapFirst, m_mapEnd, m_mapTail);
-    FillMap(m_indexMap, top + 1, span.end, top + 1, tail, m_mapFirst, m_mapEnd, m_mapTail);
+    detail::FillMap(m_indexMap, top + 1, 0, span.first, 0u, m_mapFirst, m_mapEnd, m_mapTail);
+    detail::FillMap(m_indexMap, top + 1, span.end, top + 1, tail, m_mapFirst, m_mapEnd, m_mapTail);
     m_mapFirst = span.first;
     m_mapEnd = span.end;
     m_mapTail = tail;

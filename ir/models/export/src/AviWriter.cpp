@@ -1,11 +1,16 @@
 // The uncompressed OpenDML AVI writer. Frame chunks are appended in one sequential pass; the
 // writer seeks back only to patch sizes when a segment closes and to rewrite the headers, which
 // carry zero counts until Finish, at the end.
+// oneTBB's header comes before any of Qt's, whose "emit" keyword macro would replace a name
+// oneTBB declares.
+#include <oneapi/tbb/task_group.h>
+
 #include "tyxir/export/internal/AviWriter.h"
 
 #include "tyxir/export/internal/BgrRows.h"
 
 #include "tyx/ByteOrder.h"
+#include "tyx/Memory.h"
 #include "tyxir/export/ExportFrameRate.h"
 
 #include <QImage>
@@ -33,7 +38,11 @@ public:
     CRecord& u32(std::uint32_t v) { return put(v); }
     CRecord& u64(std::uint64_t v) { return put(v); }
     CRecord& code(const char (&text)[5]) {
-        bytes.insert(bytes.end(), text, text + 4);
+        // Grown and copied as put does: GCC 12 at -O1 (the sanitizer trees) takes the insert of
+        // a range here for a write past the vector's end and fails the build.
+        const std::size_t at = bytes.size();
+        bytes.resize(at + 4);
+        std::memcpy(bytes.data() + at, text, 4);
         return *this;
     }
 
@@ -60,6 +69,14 @@ CAviWriter::CAviWriter() = default;
 CAviWriter::~CAviWriter() {
     if (m_open)
         Finish();
+    releaseChunks();
+}
+
+void CAviWriter::releaseChunks() {
+    tyx::virtFree(m_block, m_blockBytes);
+    m_block = nullptr;
+    m_blockBytes = 0;
+    m_chunks[0] = m_chunks[1] = nullptr;
 }
 
 bool CAviWriter::Plan(QSize size, std::uint32_t frames, std::uint64_t segmentLimit, SAviLayout& layout) {
@@ -206,10 +223,26 @@ bool CAviWriter::Open(const QString& path, float frameRate, QSize size, std::uin
     buildHeaders(frameRate);
     const std::uint32_t s = m_layout.segments;
     // The chunk's head ("00db" and the frame size) is the same for every frame: it stays in
-    // front of the pixels, so that a chunk goes out in one write.
-    m_frame.assign(8 + static_cast<std::size_t>(m_layout.frameSize), 0);
-    std::memcpy(m_frame.data(), "00db", 4);
-    tyx::StoreLE<std::uint32_t>(m_frame.data() + 4, m_layout.frameSize);
+    // front of the pixels, so that a chunk goes out in one write. The chunks' block is fresh
+    // memory of whole large pages (zeros, the rows' padding among them): a writer is made for
+    // every export, and faulting its megabytes in a small page at a time would cost a good part
+    // of a short export's writes.
+    releaseChunks();
+    const std::size_t chunkBytes = m_layout.chunkSize;
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    const std::size_t blockBytes = (2 * chunkBytes + kLargePage - 1) / kLargePage * kLargePage;
+    m_block = static_cast<std::uint8_t*>(tyx::virtAlloc(blockBytes));
+    if (!m_block)
+        return false;
+    m_blockBytes = blockBytes;
+    for (int i = 0; i < 2; ++i) {
+        m_chunks[i] = m_block + i * chunkBytes;
+        std::memcpy(m_chunks[i], "00db", 4);
+        tyx::StoreLE<std::uint32_t>(m_chunks[i] + 4, m_layout.frameSize);
+    }
+    m_converting = 0;
+    m_pending = false;
+    m_capacity = m_layout.first + std::uint64_t{m_layout.segments - 1} * m_layout.perExtension;
     m_index.clear();
     m_index.reserve(2 * static_cast<std::size_t>(std::max(m_layout.perExtension, m_layout.first)));
     m_legacy.clear();
@@ -264,8 +297,7 @@ bool CAviWriter::Open(const QString& path, float frameRate, QSize size, std::uin
 }
 
 bool CAviWriter::openExtension() {
-    // The super index has room for the planned segments only; frames beyond the planned range
-    // have nowhere to be indexed.
+    // Frame has checked that the planned segments have room for the frame.
     if (m_super.size() >= m_layout.segments)
         return false;
     m_file.WriteString("RIFF");
@@ -284,12 +316,41 @@ bool CAviWriter::Frame(const QImage& picture) {
     if (!m_open || !m_ok || picture.width() != static_cast<int>(m_layout.width) ||
         picture.height() != static_cast<int>(m_layout.height))
         return false;
+    // The super index has room for the planned segments only; frames beyond them have nowhere
+    // to be indexed.
+    if (m_totalFrames + std::uint64_t{m_pending} >= m_capacity)
+        return false;
     const QImage rgb =
         picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
-    RgbPictureToBgrFrame(rgb.constBits(), rgb.bytesPerLine(), static_cast<int>(m_layout.width),
-                         static_cast<int>(m_layout.height), m_frame.data() + 8, m_layout.rowSize);
+    std::uint8_t* rows = m_chunks[m_converting] + 8;
+    const auto width = static_cast<int>(m_layout.width);
+    const auto height = static_cast<int>(m_layout.height);
+    // The pool converts this picture's bands while this thread writes the previous chunk; every
+    // band is a task of its own, so that several threads take them up at once. The picture is
+    // whole in its chunk before the call returns.
+    tbb::task_group conversion;
+    const int band = BgrBandRows(m_layout.rowSize);
+    for (int first = 0; first < height; first += band) {
+        const int last = std::min(first + band, height);
+        conversion.run([&rgb, rows, width, height, first, last, rowSize = m_layout.rowSize] {
+            RgbPictureToBgrRows(rgb.constBits(), rgb.bytesPerLine(), width, height, rows, rowSize, first,
+                                last);
+        });
+    }
+    writePending();
+    conversion.wait();
+    m_pending = true;
+    m_converting ^= 1;
+    return m_ok;
+}
+
+bool CAviWriter::writePending() {
+    if (!m_pending || !m_ok)
+        return m_ok;
+    m_pending = false;
+    const std::uint8_t* frame = m_chunks[m_converting ^ 1];
     if (!m_segmentOpen && !openExtension())
-        return false;
+        return m_ok = false;
     const std::int64_t chunk = m_file.GetPosition();
     preallocate(static_cast<std::uint64_t>(chunk) + m_layout.chunkSize);
     const std::int64_t base = m_moviSize + 4;
@@ -299,7 +360,7 @@ bool CAviWriter::Frame(const QImage& picture) {
         m_legacy.push_back(static_cast<std::uint32_t>(chunk - base));
         ++m_firstFrames;
     }
-    m_ok = m_file.WriteBytes(m_frame.data(), m_frame.size()) && m_ok;
+    m_ok = m_file.WriteBytes(frame, m_layout.chunkSize) && m_ok;
     ++m_totalFrames;
     if (--m_framesLeft == 0)
         closeSegment();
@@ -351,6 +412,7 @@ void CAviWriter::closeSegment() {
 bool CAviWriter::Finish() {
     if (!m_open)
         return false;
+    writePending();
     if (m_segmentOpen)
         closeSegment();
     // The rates were worked out at Open; only the counts are patched into the records.
@@ -364,6 +426,7 @@ bool CAviWriter::Finish() {
     m_file.SetSize(m_file.GetSize());
     m_file.Close();
     m_open = false;
+    releaseChunks();
     return m_ok;
 }
 

@@ -56,15 +56,23 @@ void RgbRowToBgr(const std::uint8_t* src, std::uint8_t* dst, int width) {
     RgbRowToBgrPortable(src + 3 * done, dst + 3 * done, width - done);
 }
 
+void RgbPictureToBgrRows(const std::uint8_t* picture, std::ptrdiff_t stride, int width, int height,
+                         std::uint8_t* dst, std::size_t rowSize, int first, int last) {
+    for (int y = first; y < last; ++y)
+        RgbRowToBgr(picture + static_cast<std::ptrdiff_t>(height - 1 - y) * stride,
+                    dst + static_cast<std::size_t>(y) * rowSize, width);
+}
+
+int BgrBandRows(std::size_t rowSize) {
+    return static_cast<int>(std::max<std::size_t>(1, kBandBytes / std::max<std::size_t>(rowSize, 1)));
+}
+
 void RgbPictureToBgrFrame(const std::uint8_t* picture, std::ptrdiff_t stride, int width, int height,
                           std::uint8_t* dst, std::size_t rowSize) {
     auto rows = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            RgbRowToBgr(picture + static_cast<std::ptrdiff_t>(height - 1 - y) * stride,
-                        dst + static_cast<std::size_t>(y) * rowSize, width);
+        RgbPictureToBgrRows(picture, stride, width, height, dst, rowSize, first, last);
     };
-    const int band =
-        static_cast<int>(std::max<std::size_t>(1, kBandBytes / std::max<std::size_t>(rowSize, 1)));
+    const int band = BgrBandRows(rowSize);
     // The conversion is a pass over the frame beside the write that follows it; spread over
     // threads it costs a fraction of that write.
     if (height <= band) {

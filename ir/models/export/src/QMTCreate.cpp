@@ -9,6 +9,8 @@
 
 #include "tyx/Path.h"
 
+#include <tbb/task_group.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <limits>
@@ -60,31 +62,57 @@ bool writeContents(CScrambleQmtFile& file, const std::vector<SInput>& inputs, CC
     long long total = 0;
     for (const SInput& input : inputs)
         total += input.size;
-    std::vector<std::uint8_t> buffer(kCopyBlock);
+    // Two blocks: while this thread writes one, the pool reads the next and substitutes it, so
+    // that the substitution costs no time beside the writes, and the block's bytes are in the
+    // caches of the thread that substitutes them right after reading. Every block is read again
+    // for every chunk, so it may be substituted where it is.
+    std::vector<std::uint8_t> blocks[2] = {std::vector<std::uint8_t>(kCopyBlock),
+                                           std::vector<std::uint8_t>(kCopyBlock)};
     long long done = 0;
     for (const SInput& input : inputs) {
         tyx::CFile in;
         if (!in.Open(input.path, tyx::FILE_OPEN_EXISTING | tyx::FILE_READ))
             return false;
+        std::int64_t unread = input.size;
         std::int64_t checked = 0;
-        for (std::int64_t remaining = input.size; remaining > 0;) {
-            const auto want = static_cast<std::uint32_t>(std::min<std::int64_t>(remaining, kCopyBlock));
-            const std::uint32_t got = in.Read(buffer.data(), want);
-            if (got == 0)
-                return false;
+        // Reads the next block of the input into block, feeds the checksum from it and
+        // substitutes it for its offset in the package; 0 when the input ends early or is read
+        // whole. One load runs at a time, and only it touches the input and the checksum.
+        auto load = [&](std::uint8_t* block, std::int64_t position) -> std::uint32_t {
+            if (unread <= 0)
+                return 0;
+            const std::uint32_t got =
+                in.Read(block, static_cast<std::uint32_t>(std::min<std::int64_t>(unread, kCopyBlock)));
+            unread -= got;
             if (checked < qmt::kCheckedContent) {
                 const auto fed =
                     static_cast<std::uint32_t>(std::min<std::int64_t>(got, qmt::kCheckedContent - checked));
-                crc.Write(buffer.data(), fed);
+                crc.Write(block, fed);
                 checked += fed;
             }
-            // The block is read again for every chunk, so it may be substituted where it is.
-            if (file.WriteInPlace(buffer.data(), got) != got)
+            file.SubstituteInPlace(position, block, got);
+            return got;
+        };
+        int current = 0;
+        std::uint32_t got = load(blocks[current].data(), file.GetPosition());
+        for (std::int64_t remaining = input.size; remaining > 0;) {
+            if (got == 0)
+                return false;
+            std::uint8_t* next = blocks[current ^ 1].data();
+            const std::int64_t nextPosition = file.GetPosition() + got;
+            std::uint32_t nextGot = 0;
+            tbb::task_group loading;
+            loading.run([&load, &nextGot, next, nextPosition] { nextGot = load(next, nextPosition); });
+            const bool written = file.WriteSubstituted(blocks[current].data(), got) == got;
+            loading.wait();
+            if (!written)
                 return false;
             remaining -= got;
             done += got;
             if (progress && progress(done, total))
                 return false;
+            got = nextGot;
+            current ^= 1;
         }
         in.Close();
     }

@@ -95,9 +95,15 @@ std::uint32_t CScrambleQmtFile::WriteBlock(const std::uint8_t* data, std::uint32
 std::uint32_t CScrambleQmtFile::WriteInPlace(std::uint8_t* data, std::uint32_t count) {
     if (!m_file)
         return 0;
+    SubstituteInPlace(m_position, data, count);
+    return WriteSubstituted(data, count);
+}
+
+void CScrambleQmtFile::SubstituteInPlace(std::int64_t position, std::uint8_t* data,
+                                         std::uint32_t count) const {
     std::uint32_t first = 0, last = 0;
-    RangeWithin(m_position, count, first, last);
-    const auto base = static_cast<std::uint8_t>(offsetByte(m_position) + qmt::kAddend + first);
+    RangeWithin(position, count, first, last);
+    const auto base = static_cast<std::uint8_t>(offsetByte(position) + qmt::kAddend + first);
     // Every byte's substitute depends on its own offset alone, so a large block is substituted
     // in bands on several threads.
     std::uint8_t* range = data + first;
@@ -106,6 +112,11 @@ std::uint32_t CScrambleQmtFile::WriteInPlace(std::uint8_t* data, std::uint32_t c
                           QmtSubstitute(m_table.data(), range + r.begin(), range + r.begin(), r.size(),
                                         static_cast<std::uint8_t>(base + r.begin()));
                       });
+}
+
+std::uint32_t CScrambleQmtFile::WriteSubstituted(const std::uint8_t* data, std::uint32_t count) {
+    if (!m_file)
+        return 0;
     const std::uint32_t put = m_file->Write(data, count);
     m_position += put;
     return put;

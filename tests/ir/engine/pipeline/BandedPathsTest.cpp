@@ -19,6 +19,7 @@
 #include "PlainScale.h"
 #include "tyx/ir/APERenderer.h"
 #include "tyx/ir/ASRenderer.h"
+#include "tyx/ir/DDERenderer.h"
 #include "tyx/ir/Histogram.h"
 #include "tyx/ir/PERenderer.h"
 #include "tyx/ir/ScaleUpdater.h"
@@ -548,6 +549,44 @@ TEST(BandedPaths, PERendererTakingFrameAfterFrameMatchesAFreshOne) {
             EXPECT_TRUE(std::equal(histogram.begin(), histogram.end(), fresh.histogram())) << what;
             const std::vector<std::uint32_t> map = PlainPEMap(histogram, renderer.p(), renderer.topBin());
             EXPECT_TRUE(std::equal(map.begin(), map.end(), renderer.indexMap())) << what;
+            EXPECT_EQ(image, freshImage) << what;
+            EXPECT_EQ(std::memcmp(scale, freshScale, sizeof scale), 0) << what;
+            ASSERT_EQ(indexes.size(), values.size()) << what;
+            for (std::size_t i = 0; i < values.size(); ++i)
+                EXPECT_EQ(indexes.data()[i], freshIndexes.data()[i])
+                    << what << ", value " << values.data()[i];
+        }
+    }
+}
+
+// The detail-enhancing renderer walks only the bins a frame counts and leaves the rest of its
+// histogram and map as the frames before left them where they already hold the right entries:
+// frame after frame, the whole histogram, the whole map and the outputs are a fresh renderer's.
+TEST(BandedPaths, DDERendererTakingFrameAfterFrameMatchesAFreshOne) {
+    const TArray<float> values = WideValues();
+    for (int threads : kThreadCounts) {
+        CDDERenderer renderer;
+        renderer.Init();
+        for (const SSequenceFrame& s : FrameSequence()) {
+            const SFrame& f = s.frame;
+            const std::size_t n = f.values.size();
+            const std::string what = f.name + ", " + std::to_string(threads) + " threads";
+            const STypedData data(const_cast<float*>(f.values.data()), Flt32);
+            CDDERenderer fresh;
+            fresh.Init();
+            TArray<unsigned char> indexes, freshIndexes;
+            std::vector<std::uint8_t> image(n, 0xEE), freshImage(n, 0xDD);
+            double scale[257], freshScale[257];
+            OnThreads(threads, [&] {
+                renderer.BuildPaletteIndexes(image.data(), data, f.width, f.height, values, indexes, true,
+                                             s.low, s.high, scale, unitTemperatureFactory);
+            });
+            OnThreads(1, [&] {
+                fresh.BuildPaletteIndexes(freshImage.data(), data, f.width, f.height, values, freshIndexes,
+                                          true, s.low, s.high, freshScale, unitTemperatureFactory);
+            });
+            EXPECT_EQ(renderer.histogram(), fresh.histogram()) << what;
+            EXPECT_EQ(renderer.indexMap(), fresh.indexMap()) << what;
             EXPECT_EQ(image, freshImage) << what;
             EXPECT_EQ(std::memcmp(scale, freshScale, sizeof scale), 0) << what;
             ASSERT_EQ(indexes.size(), values.size()) << what;

@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, AviSegments,
                                          // aborted inside the third segment
                                          SSegmentCase{300, 140, {32, 101, 7}, 4}));
 
-TEST(AviWriter, AFailedWriteFailsTheFrameAndTheExport) {
+TEST(AviWriter, AFailedWriteFailsTheNextFrameAndTheExport) {
     tyx::test::CTempDir dir("tyx-avi");
     const std::string path = dir.file("full.avi");
     const QSize size(16, 16); // 776-byte chunks
@@ -359,8 +359,9 @@ TEST(AviWriter, AFailedWriteFailsTheFrameAndTheExport) {
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(lastStep);
-    // The head (540 bytes) and five chunks fit; the sixth does not.
-    EXPECT_EQ(steps, 6u);
+    // The head (540 bytes) and five chunks fit; the sixth does not, and the step after it, which
+    // writes it while converting its own picture, answers so.
+    EXPECT_EQ(steps, 7u);
 }
 
 TEST(AviWriter, PicturesOfAnotherSizeAreRefused) {
@@ -371,6 +372,19 @@ TEST(AviWriter, PicturesOfAnotherSizeAreRefused) {
     EXPECT_TRUE(writer.Frame(Picture(QSize(8, 8), 0)));
     EXPECT_TRUE(writer.Finish());
     EXPECT_EQ(writer.framesWritten(), 1u);
+}
+
+TEST(AviWriter, PicturesBeyondThePlannedSegmentsAreRefused) {
+    tyx::test::CTempDir dir("tyx-avi");
+    const std::string path = dir.file("m.avi");
+    CAviWriter writer;
+    ASSERT_TRUE(writer.Open(QString::fromStdString(path), 30.0f, QSize(8, 8), 3));
+    for (unsigned int f = 0; f < 3; ++f)
+        EXPECT_TRUE(writer.Frame(Picture(QSize(8, 8), f)));
+    EXPECT_FALSE(writer.Frame(Picture(QSize(8, 8), 3)));
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_EQ(writer.framesWritten(), 3u);
+    EXPECT_EQ(Probe(path, "nb_read_frames"), "nb_read_frames=3\n");
 }
 
 TEST(AviWriter, AFileThatCannotBeCreatedFailsBeforeTheLoop) {

@@ -39,11 +39,38 @@ std::vector<std::uint8_t> ReadAt(tyx::IFile& file, std::int64_t offset, std::siz
     return bytes;
 }
 
+// Bytes of a multiplicative hash of their offset: unlike the fixture's pattern, they do not
+// repeat every 128 KiB, so one copy block never equals another.
+std::vector<std::uint8_t> Unrepeated(std::size_t n) {
+    std::vector<std::uint8_t> bytes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<std::uint8_t>((static_cast<std::uint32_t>(i) * 2654435761u) >> 24);
+    return bytes;
+}
+
 TEST_F(CPackageTest, ThePeerReadsWhatCreateWrote) {
-    for (const auto& settings : {qmttest::Pattern(777, 8), std::vector<std::uint8_t>{}}) {
-        SCOPED_TRACE(testing::Message() << settings.size() << " settings bytes");
-        ASSERT_TRUE(Create(settings));
-        const std::string out = dir.file("unpacked" + std::to_string(settings.size()));
+    struct SCase {
+        const char* what;
+        std::vector<std::uint8_t> settings;
+        // The movie's size when it replaces the fixture's (0 keeps it): Create copies an input a
+        // block of 512 KiB at a time and substitutes one block while it reads the next, so two
+        // blocks and a tail of bytes that never repeat show a block lost, repeated or
+        // substituted for another offset.
+        std::size_t movieSize;
+    };
+    const SCase cases[] = {
+        {"settings", qmttest::Pattern(777, 8), 0},
+        {"no settings", {}, 0},
+        {"a movie of two copy blocks and a tail", qmttest::Pattern(777, 8), 2 * 524288 + 4097},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.movieSize != 0) {
+            inputs[0].bytes = Unrepeated(c.movieSize);
+            qmttest::WriteFile(dir.file("in/" + inputs[0].name), inputs[0].bytes);
+        }
+        ASSERT_TRUE(Create(c.settings));
+        const std::string out = dir.file(std::string("unpacked ") + c.what);
         int status = -1;
         const std::string report =
             Peer("extract " + tyx::test::ShellQuote(package) + " " + tyx::test::ShellQuote(out), status);
@@ -54,7 +81,7 @@ TEST_F(CPackageTest, ThePeerReadsWhatCreateWrote) {
             EXPECT_NE(report.find("entry " + input.name + " "), std::string::npos) << report;
             EXPECT_EQ(qmttest::ReadFile(out + "/" + input.name), input.bytes);
         }
-        EXPECT_EQ(qmttest::ReadFile(out + "/settings.block"), settings);
+        EXPECT_EQ(qmttest::ReadFile(out + "/settings.block"), c.settings);
     }
 }
 

@@ -72,6 +72,10 @@ private:
     std::vector<double> m_base;
     std::vector<double> m_rowSums;
     std::vector<std::uint16_t> m_bins; // bin of each base-layer pixel
+    // Outside [m_countedFirst, m_countedEnd) the histogram holds only zeros. The map holds 0 below
+    // m_mapFirst, entries of their own up to m_mapEnd and m_mapTail from there on.
+    std::uint32_t m_countedFirst = 0, m_countedEnd = 0;
+    std::uint32_t m_mapFirst = 0, m_mapEnd = 0, m_mapTail = 0;
 };
 
 } // namespace tyx::ir

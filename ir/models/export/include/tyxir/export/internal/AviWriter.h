@@ -7,6 +7,12 @@
 // The export drives it in three steps: Open before the rendered loop, Frame for every output
 // picture the loop hands over, Finish after the loop whatever its outcome, so that an aborted or
 // failed export still leaves a valid file of the frames written.
+//
+// A frame's chunk is written while the next picture is converted: Frame converts its picture
+// into one of two chunk buffers on the thread pool and meanwhile writes the chunk the previous
+// Frame left, so that turning the rows into BGR costs no time beside the writes. Finish writes
+// the last one. A failed write is thus answered by the Frame after the one whose chunk it was,
+// or by Finish.
 #include "tyx/File.h"
 #include "tyxir/export/internal/MovieLoop.h"
 
@@ -49,14 +55,18 @@ public:
     // rate is not a movie's rate (IsExportFrameRate), the frame is too large or the file cannot be
     // created.
     bool Open(const QString& path, float frameRate, QSize size, std::uint32_t frames);
-    // Appends picture (RGB888 of the opened size) as a frame chunk; false when the picture does
-    // not fit the file or the bytes could not be written.
+    // Appends picture (RGB888 of the opened size, or any format QImage converts to it) as a frame
+    // chunk and writes the previous frame's chunk; false when the picture does not fit the file
+    // (another size, or no room left in the planned segments) or a chunk before it could not be
+    // written. The picture is no longer read when the call returns.
     bool Frame(const QImage& picture);
-    // Closes the open segment, writes every count and index and closes the file. It patches what
-    // it can even after a failed write; false when anything could not be written.
+    // Writes the last frame's chunk, closes the open segment, writes every count and index and
+    // closes the file. It patches what it can even after a failed write; false when anything
+    // could not be written.
     bool Finish();
 
     const SAviLayout& layout() const { return m_layout; }
+    // The frames whose chunks were written: after Finish, every frame Frame took.
     std::uint32_t framesWritten() const { return m_totalFrames; }
 
     // Lowers the segment limit for the following Open (tests of the "AVIX" segments).
@@ -64,6 +74,9 @@ public:
 
 private:
     bool openExtension();
+    // Writes the chunk the last Frame converted, if any, with its index entries; m_ok afterwards.
+    bool writePending();
+    void releaseChunks();
     void closeSegment();
     bool put32(std::uint32_t value);
     bool writeAt(std::int64_t position, const std::vector<std::uint8_t>& bytes);
@@ -82,9 +95,15 @@ private:
     std::vector<std::uint8_t> m_mainHeader;   // "avih" chunk, 64 bytes
     std::vector<std::uint8_t> m_streamHeader; // "strh" data, 56 bytes
     std::vector<std::uint8_t> m_bitmapHeader; // "strf" data, 40 bytes
-    std::vector<std::uint8_t> m_frame;        // one frame chunk, head and data
-    std::vector<std::uint32_t> m_index;       // standard index: offset, size per frame
-    std::vector<std::uint32_t> m_legacy;      // legacy index: offset per frame of the first segment
+    // Two frame chunks, head and data, back to back in one block of m_blockBytes: the one Frame
+    // converts into and the one it writes.
+    std::uint8_t* m_block = nullptr;
+    std::size_t m_blockBytes = 0;
+    std::uint8_t* m_chunks[2] = {nullptr, nullptr};
+    int m_converting = 0;                // the chunk the next Frame converts into
+    bool m_pending = false;              // the other chunk holds a frame not yet written
+    std::vector<std::uint32_t> m_index;  // standard index: offset, size per frame
+    std::vector<std::uint32_t> m_legacy; // legacy index: offset per frame of the first segment
     struct SSuperEntry {
         std::uint64_t offset;
         std::uint32_t size;
@@ -102,6 +121,7 @@ private:
 
     std::uint64_t m_plannedSize = 0;  // the file's bytes when every planned frame comes
     std::uint64_t m_preallocated = 0; // the file's room on the disk, written or set aside
+    std::uint64_t m_capacity = 0;     // frames the planned segments hold
     std::uint32_t m_framesLeft = 0;
     std::uint32_t m_firstFrames = 0;
     std::uint32_t m_totalFrames = 0;

@@ -15,3 +15,11 @@ void RgbRowToBgrPortable(const std::uint8_t* src, std::uint8_t* dst, int width);
 // the frame is whole when the call returns.
 void RgbPictureToBgrFrame(const std::uint8_t* picture, std::ptrdiff_t stride, int width, int height,
                           std::uint8_t* dst, std::size_t rowSize);
+// Frame rows [first, last) of the same frame, on the calling thread: for a caller that hands the
+// bands out itself.
+void RgbPictureToBgrRows(const std::uint8_t* picture, std::ptrdiff_t stride, int width, int height,
+                         std::uint8_t* dst, std::size_t rowSize, int first, int last);
+// The frame rows of one band: about 64 KiB of rows of rowSize bytes, at least one row. A task
+// that converts a band costs far more than handing it out, and a frame of a megabyte spreads
+// over several threads.
+int BgrBandRows(std::size_t rowSize);

@@ -37,6 +37,14 @@ public:
     // it no more (the package's contents), the copy through the block buffer is saved. The answer
     // is the count the wrapped file took; data holds substituted bytes afterwards.
     std::uint32_t WriteInPlace(std::uint8_t* data, std::uint32_t count);
+    // The two halves of WriteInPlace, for a caller that substitutes a block while it does
+    // something else: SubstituteInPlace turns count bytes of data into what the file stores for
+    // them at offset position (bytes outside the range stay); it reads only the range and the
+    // table, so it may run on another thread while this file reads or writes, though not while
+    // the range moves. WriteSubstituted hands such a block, substituted for the current position,
+    // to the wrapped file in one write and answers the count it took.
+    void SubstituteInPlace(std::int64_t position, std::uint8_t* data, std::uint32_t count) const;
+    std::uint32_t WriteSubstituted(const std::uint8_t* data, std::uint32_t count);
     std::uint32_t Read(void* buffer, std::uint32_t count) override;
     std::int64_t GetSize() const override;
     std::int64_t GetPosition() const override { return m_position; }
