@@ -427,27 +427,64 @@ endif()
 # namespaces, file statics, macros) distinct.
 option(TYX_UNITY "Compile the libraries, plug-ins and programs in unity batches" ON)
 set(TYX_UNITY_BATCH_SIZE 8 CACHE STRING "Number of sources in one unity batch")
-function(_tyx_use_unity_builds)
-    _tyx_folder_targets(targets "${CMAKE_SOURCE_DIR}" SKIP "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
-    foreach(target IN LISTS targets)
+
+# _tyx_unity_builds(<batch size> <target>...): each library, plug-in and program of the targets
+# (not the hosts of precompiled headers) compiles its sources in batches of that size.
+function(_tyx_unity_builds size)
+    foreach(target IN LISTS ARGN)
         get_target_property(type ${target} TYPE)
-        if(type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|STATIC_LIBRARY|EXECUTABLE)$"
-                AND NOT target MATCHES "_pch$")
-            set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TYX_UNITY_BATCH_SIZE})
-            # oneTBB names functions emit, which Qt's keyword macro would replace: a batch of a
-            # target that reaches both reads oneTBB's header that names them first (a target that
-            # reuses the precompiled Qt header has no source that reads oneTBB's).
-            _tyx_pch_reach(qt tbb ${target})
-            get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-            if(qt AND tbb AND NOT reused)
-                set_target_properties(${target} PROPERTIES
-                    UNITY_BUILD_CODE_BEFORE_INCLUDE "#include <oneapi/tbb/profiling.h>")
-            endif()
+        if(NOT type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|STATIC_LIBRARY|EXECUTABLE)$"
+                OR target MATCHES "_pch$")
+            continue()
+        endif()
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+        # oneTBB names functions emit, which Qt's keyword macro would replace: a batch of a target
+        # that reaches both reads oneTBB's header that names them first (a target that reuses a
+        # precompiled Qt header has read it there, or has no source that reads oneTBB's).
+        _tyx_pch_reach(qt tbb ${target})
+        get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+        if(qt AND tbb AND NOT reused)
+            set_target_properties(${target} PROPERTIES
+                UNITY_BUILD_CODE_BEFORE_INCLUDE "#include <oneapi/tbb/profiling.h>")
         endif()
     endforeach()
 endfunction()
+
+function(_tyx_use_unity_builds)
+    _tyx_folder_targets(targets "${CMAKE_SOURCE_DIR}" SKIP "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
+    _tyx_unity_builds(${TYX_UNITY_BATCH_SIZE} ${targets})
+endfunction()
 if(TYX_UNITY AND CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR)
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_unity_builds)
+endif()
+
+# Unity builds of the tests, in every tree: each test program, QtTest program and helper library
+# under tests/ with more than one source compiles them in batches of TYX_TEST_UNITY_BATCH_SIZE.
+# The shared precompiled header leaves each test source mostly its own headers to parse, which a
+# batch parses once. The same sources stay out of a batch as above, so the sources of one test
+# program keep their internal names distinct too.
+option(TYX_TEST_UNITY "Compile the test programs and their helper libraries in unity batches" ON)
+set(TYX_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Number of test sources in one unity batch")
+function(_tyx_use_test_unity_builds)
+    if(NOT TYX_BUILD_TESTS)
+        return()
+    endif()
+    # The shared helpers (tests/support and the like) are added by the top folder, not by tests/.
+    _tyx_folder_targets(targets "${CMAKE_SOURCE_DIR}")
+    set(batched)
+    foreach(target IN LISTS targets)
+        get_target_property(folder ${target} SOURCE_DIR)
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.(c|cc|cpp|cxx)$")
+        list(LENGTH sources count)
+        if(folder MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)" AND count GREATER 1)
+            list(APPEND batched ${target})
+        endif()
+    endforeach()
+    _tyx_unity_builds(${TYX_TEST_UNITY_BATCH_SIZE} ${batched})
+endfunction()
+if(TYX_TEST_UNITY AND CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR)
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_test_unity_builds)
 endif()
 
 # A fuzzing tree instruments everything for coverage; its targets are gathered in `fuzzers`.

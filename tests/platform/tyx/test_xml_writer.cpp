@@ -41,12 +41,12 @@ void stream(CXMLWriter& writer, const SElement& e) {
     writer.Close();
 }
 
-struct SCase {
+struct SLayoutCase {
     const char* what;
     SElement root;
 };
 
-const SCase kCases[] = {
+const SLayoutCase kLayouts[] = {
     {"an empty root", {"root", {}, "", {}}},
     {"attributes in their order", {"root", {{"b", "1"}, {"a", "2"}, {"empty", ""}}, "", {}}},
     {"a lone text on the element's line", {"root", {}, "", {{"customScale", {}, "1 2.5 -3", {}}}}},
@@ -72,10 +72,10 @@ const SCase kCases[] = {
        {"f", {}, "", {}}}}},
 };
 
-class XmlWriterMatchesThePrinter : public ::testing::TestWithParam<SCase> {};
+class XmlWriterMatchesThePrinter : public ::testing::TestWithParam<SLayoutCase> {};
 
 TEST_P(XmlWriterMatchesThePrinter, StreamedAndFromTheTree) {
-    const SCase& c = GetParam();
+    const SLayoutCase& c = GetParam();
     CXMLFile xml;
     xml.Insert(toNode(c.root), true);
     const std::string printed = xml.SaveToString().str();
@@ -94,7 +94,7 @@ TEST_P(XmlWriterMatchesThePrinter, StreamedAndFromTheTree) {
     EXPECT_EQ(fromTree, printed) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, XmlWriterMatchesThePrinter, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Layouts, XmlWriterMatchesThePrinter, ::testing::ValuesIn(kLayouts));
 
 TEST(XmlWriter, PrintedElementsJoinTheOpenElement) {
     // Elements printed once at depth one and appended later give the document printed whole.

@@ -82,6 +82,8 @@ template <class T> bool SameBytes(const std::vector<T>& a, const std::vector<T>&
     return true;
 }
 
+} // namespace
+
 class SpatialFastPaths : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,6 +104,8 @@ protected:
         detail::SetSpatialFastPaths(true);
     }
 };
+
+namespace {
 
 // Kernels of every side pair, normalised and not (large weights and negative ones push UInt16 sums
 // past the 32-bit range on both sides): the Gaussian, the box, random weights, and random weights

@@ -102,7 +102,7 @@ struct SSeriesCase {
 
 void nothing(SSeries&) {}
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kNaNBound = std::numeric_limits<double>::quiet_NaN();
 
 const std::vector<SSeriesCase>& seriesCases() {
     static const std::vector<SSeriesCase> cases{
@@ -200,8 +200,8 @@ const std::vector<SSeriesCase>& seriesCases() {
         {"NaN always counts as a change",
          [](SSeries& s) { s.makeDrawable(); },
          [](SSeries& s) {
-             s.item.setYMax(kNaN);
-             s.item.setYMax(kNaN);
+             s.item.setYMax(kNaNBound);
+             s.item.setYMax(kNaNBound);
          },
          {"yMaxChanged", "updated", "yMaxChanged", "updated"},
          [](SSeries& s) { EXPECT_TRUE(std::isnan(s.item.yMax())); }},

@@ -94,6 +94,8 @@ TEST_F(FunctionView, NoLiveDocumentGivesNothing) {
     EXPECT_EQ(view.host(), nullptr);
 }
 
+namespace {
+
 // Each case: the conditions of the live documents A and B, and what the view of F shows.
 struct SCase {
     const char* name;
@@ -104,6 +106,8 @@ struct SCase {
     std::vector<SEntry> entries;
     std::vector<std::string> identities;
 };
+
+} // namespace
 
 TEST_F(FunctionView, ConditionsOfLiveDocuments) {
     using D = DocumentModel*;

@@ -21,28 +21,28 @@ namespace {
 using mfltest::CRandomCode;
 using mfltest::identical;
 
-struct SOutcome {
+struct SEvalOutcome {
     bool ok = false;
     SMeasVar result;
     QList<SMeasVar> vars;
 };
 
-SOutcome plain(QList<unsigned char> code, QList<SMeasVar> vars) {
-    SOutcome o;
+SEvalOutcome plain(QList<unsigned char> code, QList<SMeasVar> vars) {
+    SEvalOutcome o;
     o.ok = mfl::Eval(code, vars, o.result);
     o.vars = vars;
     return o;
 }
 
-SOutcome prepared(const mfl::CPreparedCode& code, QList<SMeasVar> vars) {
-    SOutcome o;
+SEvalOutcome prepared(const mfl::CPreparedCode& code, QList<SMeasVar> vars) {
+    SEvalOutcome o;
     o.result = SMeasVar::boolean(true); // overwritten by every run
     o.ok = mfl::Eval(code, vars, o.result);
     o.vars = vars;
     return o;
 }
 
-void expectSame(const SOutcome& fast, const SOutcome& slow, const std::string& what) {
+void expectSame(const SEvalOutcome& fast, const SEvalOutcome& slow, const std::string& what) {
     EXPECT_EQ(fast.ok, slow.ok) << what;
     EXPECT_TRUE(identical(fast.result, slow.result)) << what;
     EXPECT_TRUE(identical(fast.vars, slow.vars)) << what;
@@ -87,7 +87,7 @@ TEST(MeasPreparedCode, RandomCodeMatchesTheByteCode) {
                 if (s.slot < static_cast<std::uint64_t>(vars.size()))
                     vars[static_cast<qsizetype>(s.slot)] = gen.cell();
             }
-            const SOutcome slow = plain(code, vars);
+            const SEvalOutcome slow = plain(code, vars);
             expectSame(prepared(fast, vars), slow, "case " + std::to_string(i));
             vars = slow.vars;
         }
@@ -110,7 +110,7 @@ TEST(MeasPreparedCode, TranslatesGeneratedCodeAndMatchesTheByteCode) {
         for (int run = 0; run < 3; ++run) {
             for (const SSymbol& s : symbols)
                 vars[static_cast<qsizetype>(s.slot)] = gen.cell();
-            const SOutcome slow = plain(code, vars);
+            const SEvalOutcome slow = plain(code, vars);
             expectSame(prepared(fast, vars), slow, e.ours);
             vars = slow.vars;
         }
@@ -193,7 +193,7 @@ TEST(MeasPreparedCode, ResultsOfNoOperationMatchTheByteCode) {
         for (const SMeasVar& x : specialCells()) {
             for (const SSymbol& s : c.symbols)
                 c.vars[static_cast<qsizetype>(s.slot)] = x;
-            const SOutcome slow = plain(c.code, c.vars);
+            const SEvalOutcome slow = plain(c.code, c.vars);
             expectSame(prepared(*c.fast, c.vars), slow, text);
             c.vars = slow.vars;
         }
@@ -240,7 +240,7 @@ TEST(MeasPreparedCode, CodesOfEveryLengthMatchTheByteCode) {
                 c.vars[static_cast<qsizetype>(c.symbols[0].slot)] = x;
                 if (c.symbols.size() > 1)
                     c.vars[static_cast<qsizetype>(c.symbols[1].slot)] = gen.cell();
-                const SOutcome slow = plain(c.code, c.vars);
+                const SEvalOutcome slow = plain(c.code, c.vars);
                 expectSame(prepared(copy, c.vars), slow, text);
                 c.vars = slow.vars;
             }

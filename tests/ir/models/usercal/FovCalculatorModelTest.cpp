@@ -83,9 +83,9 @@ const SSignal kSignals[] = {
     {"set", &M::resultsAreSetChanged},
 };
 
-class CSignalLog {
+class CFovSignalLog {
 public:
-    explicit CSignalLog(FovCalculatorModel& model) {
+    explicit CFovSignalLog(FovCalculatorModel& model) {
         for (const SSignal& s : kSignals) {
             const QString name = QString::fromLatin1(s.name);
             QObject::connect(&model, s.signal, &m_context, [this, name] { log.push_back(name); });
@@ -264,7 +264,7 @@ TEST(FovCalculator, SettersCascadeAndTheSelectedLineRecomputesWhenMoved) {
     RoiModel* span = MakeLine(editor.open.rois(), "Span", 100, 1);
     FovCalculatorModel calc(&editor.uc);
     ASSERT_EQ(calc.selectedLineRoiIndex(), 0);
-    CSignalLog spy(calc);
+    CFovSignalLog spy(calc);
     const auto Move = [&] { span->setPoints({QPointF(0, 0), QPointF(50, 1)}); };
 
     struct SStep {
@@ -390,7 +390,7 @@ TEST(FovCalculator, ARebuildAnnouncesTheIndexAndTheListTwice) {
     ASSERT_TRUE(editor.open.opened);
     MakeLine(editor.open.rois(), "A", 10, 1);
     FovCalculatorModel calc(&editor.uc);
-    CSignalLog spy(calc);
+    CFovSignalLog spy(calc);
     calc.buildLineRoiStringList();
     EXPECT_EQ(spy.take(), QStringList({"lineIndex", "lineList", "lineList", "lineIndex"}));
     calc.setSelectedLineRoiIndex(-1);
@@ -451,7 +451,7 @@ TEST(FovCalculator, ConfiguringWithADocumentTakesItsValidFov) {
         PushFov(doc, c.valid, 600.0, 450.0);
         FovCalculatorModel calc;
         calc.setSelectedMethodIndex(M::SCM_CALC_FROM_FOV);
-        CSignalLog spy(calc);
+        CFovSignalLog spy(calc);
         calc.configureWithDocModel(c.withDocument ? &doc : nullptr);
         EXPECT_EQ(spy.take(), c.emitted) << c.what;
         EXPECT_EQ(calc.docModel(), c.withDocument ? &doc : nullptr) << c.what;
@@ -476,7 +476,7 @@ TEST(FovCalculator, RestoringEmitsAllFourteenAndTheEditFlag) {
     const QStringList all = {"userMadeChanges", "method",     "hfovUnit",   "fpaWidth", "hfov",
                              "pitch",           "focal",      "manualUnit", "manualIh", "manualIv",
                              "distanceUnit",    "lengthUnit", "lineIndex",  "distance", "length"};
-    CSignalLog spy(calc);
+    CFovSignalLog spy(calc);
     calc.restoreOriginalValues();
     EXPECT_EQ(spy.take(), all) << "even when nothing changed";
 
@@ -555,7 +555,7 @@ TEST(FovCalculator, TheUnconnectedFovReReadFollowsTheDocument) {
         EXPECT_NEAR(calc.resultingIhFov(), c.ih, 1e-6) << c.what;
         if (line == nullptr)
             continue;
-        CSignalLog spy(calc);
+        CFovSignalLog spy(calc);
         line->setPoints({QPointF(0, 0), QPointF(50, 1)});
         EXPECT_EQ(spy.take(), c.followsLine ? kRecalc : QStringList()) << c.what;
     }

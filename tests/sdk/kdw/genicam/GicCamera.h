@@ -3,6 +3,7 @@
 // a back-end that Init accepted, the feature access's sleeps counted instead of slept and the log
 // cleared. prepare changes the camera before Init reads its constants.
 #include "FakeKdwCatalogue.h"
+#include "GicAnswers.h"
 #include "GicTiming.h"
 
 #include "genicam/KDWSDKGenICam.h"

@@ -20,7 +20,7 @@ namespace {
 
 // The catalogue's registers end well below; the file store's start here.
 constexpr std::uint32_t kBase = 0x8000;
-constexpr std::uint32_t kMemoryBytes = 0x10000;
+constexpr std::uint32_t kFileCameraMemoryBytes = 0x10000;
 constexpr std::uint32_t kTextBytes = 64;
 // The room the access buffer has; its length in the description may be shorter.
 constexpr std::uint32_t kBufferBytes = 4096;
@@ -54,7 +54,7 @@ enum ERegister : std::uint32_t {
     kFreeSpace = kEntryTime + 8,
     kEnd = kFreeSpace + 8
 };
-static_assert(kEnd <= kMemoryBytes);
+static_assert(kEnd <= kFileCameraMemoryBytes);
 
 std::string Hex(std::uint32_t address) {
     char text[16];
@@ -250,7 +250,7 @@ constexpr SNamedCommand kNamedCommands[] = {
 class CFileCamera : public CMemoryPortCamera {
 public:
     explicit CFileCamera(std::uint32_t bufferBytes)
-        : CMemoryPortCamera(kMemoryBytes), m_bufferBytes(bufferBytes) {}
+        : CMemoryPortCamera(kFileCameraMemoryBytes), m_bufferBytes(bufferBytes) {}
     SFakeFileStore files;
     std::map<std::string, SFakeNucHeader> nucHeaders;
     std::vector<std::string> commands;

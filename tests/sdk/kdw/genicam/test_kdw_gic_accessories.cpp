@@ -18,7 +18,7 @@ using kdw::test::SGicCamera;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 
 TEST(KdwGicAccessories, PresenceStyles) {
     using Query = std::uint32_t (CKDWSDKGenICam::*)(bool*);

@@ -23,7 +23,7 @@ using kdw::test::SGicCamera;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 constexpr const char* kIndex = "CalibrationQueryIndex";
 
 const char* const kQueryTexts[] = {"CalibrationQueryTag",        "CalibrationQueryCorrection",

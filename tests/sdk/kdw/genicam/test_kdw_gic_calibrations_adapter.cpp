@@ -15,8 +15,8 @@
 
 namespace {
 
-struct SCamera {
-    explicit SCamera(const std::vector<std::string>& omit = {})
+struct SCalibrationsCamera {
+    explicit SCalibrationsCamera(const std::vector<std::string>& omit = {})
         : camera(kdw::test::MakeKdwFileCamera(1, 512, true, omit)), sdk(camera.gic) {
         const auto& gic = camera.gic;
         const char* const tags[] = {"A", "B"};
@@ -41,7 +41,7 @@ struct SCamera {
 };
 
 TEST(KdwGicCalibrationsAdapter, SelectedRowsAndTheTableFromStoreSix) {
-    SCamera c;
+    SCalibrationsCamera c;
     tyx::TArray<tyx::CString> tags;
     ASSERT_EQ(0u, c.sdk.GetCalTags(tags));
     ASSERT_EQ(2u, tags.size());
@@ -82,7 +82,7 @@ TEST(KdwGicCalibrationsAdapter, SelectedRowsAndTheTableFromStoreSix) {
 }
 
 TEST(KdwGicCalibrationsAdapter, PickerAndListCommands) {
-    SCamera c;
+    SCalibrationsCamera c;
     const auto& gic = c.camera.gic;
     ASSERT_EQ(0u, c.sdk.PickBadPixel(12, 34, -1, true));
     EXPECT_EQ(12, gic->GetInteger("BadPixelPickerX")->value());
@@ -93,7 +93,7 @@ TEST(KdwGicCalibrationsAdapter, PickerAndListCommands) {
     EXPECT_EQ(2, gic->GetInteger("MfgBadPixelListPreset")->value());
     EXPECT_STREQ("/bpl/p2.bpl", gic->GetString("MfgBadPixelListFile")->value().c_str());
 
-    SCamera single({"BadPixelPickerPreset", "MfgBadPixelListPreset"});
+    SCalibrationsCamera single({"BadPixelPickerPreset", "MfgBadPixelListPreset"});
     EXPECT_EQ(2u, single.sdk.PickBadPixel(1, 1, 1, true));
     EXPECT_EQ(2u, single.sdk.LoadBadPixelList(2, "/bpl/p2.bpl"));
     ASSERT_EQ(0u, single.sdk.LoadBadPixelList(0, "/bpl/p0.bpl"));

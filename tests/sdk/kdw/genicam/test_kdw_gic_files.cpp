@@ -16,8 +16,8 @@ using kdw::test::SFakeFileStore;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint32_t kInvalid = 166;
+using kdw::test::kFailed;
+using kdw::test::kInvalid;
 constexpr unsigned kSizeUntouched = 0xA5A5A5A5u;
 constexpr unsigned long long kTimeUntouched = 0x5A5A5A5A5A5A5A5AULL;
 

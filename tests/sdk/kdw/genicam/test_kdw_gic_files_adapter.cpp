@@ -3,6 +3,7 @@
 // registers run the operations on a small store. The interpreter gives the enumerations, texts,
 // the listing index's limit and the commands' completion their real behaviour. Also through the
 // SDK's functions on a handle.
+#include "GicAnswers.h"
 #include "GicTiming.h"
 #include "KdwFileCamera.h"
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 
 struct SCamera {
     SCamera() : camera(kdw::test::MakeKdwFileCamera()), sdk(camera.gic) {

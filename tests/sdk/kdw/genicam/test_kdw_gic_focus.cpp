@@ -26,7 +26,7 @@ using kdw::test::SGicCamera;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 
 // Whether another thread can take the object's lock now (bounded, so a held lock fails the test
 // instead of hanging it).

@@ -15,7 +15,7 @@ using kdw::test::FakeKdwNodeMap;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 
 using SCamera = kdw::test::SGicCamera;
 

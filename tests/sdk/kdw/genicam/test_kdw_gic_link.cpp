@@ -18,9 +18,9 @@ using kdw::test::SGicCamera;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint32_t kNotSupported = 2;
-constexpr unsigned char kUntouched = 0xEE;
+using kdw::test::kFailed;
+using kdw::test::kNotSupported;
+using kdw::test::kUntouchedByte;
 
 // A camera that does not describe its links: the fall-backs decide.
 void ForgetLinkFeatures(SGicCamera& camera) {
@@ -39,14 +39,14 @@ TEST(KdwGicLink, BoardTypeFallBacks) {
         {0, 0, 0, 1, false}, {1, 0, 1, 2, true},
         {2, 0, 0, 1, false}, {3, 0, 1, 2, true},
         {4, 0, 0, 1, false}, {5, 0, 1, 2, false},
-        {6, 0, 0, 1, false}, {7, kNotSupported, kUntouched, kUntouched, false},
+        {6, 0, 0, 1, false}, {7, kNotSupported, kUntouchedByte, kUntouchedByte, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.board));
         SGicCamera camera;
         ForgetLinkFeatures(camera);
         camera.map->PokeInteger("BoardType", c.board);
-        unsigned char type = kUntouched, links = kUntouched;
+        unsigned char type = kUntouchedByte, links = kUntouchedByte;
         EXPECT_EQ(c.code, camera.sdk.GetCameraLinkType(&type));
         EXPECT_EQ(c.cameraLinkType, type);
         EXPECT_EQ(c.code, camera.sdk.GetCoaXPressLinkCount(&links));
@@ -64,13 +64,13 @@ TEST(KdwGicLink, BoardTypeFailureEndsTheFallBacks) {
     SGicCamera camera;
     ForgetLinkFeatures(camera);
     camera.map->Fail("BoardType", EAccess::Value, EFault::Access, 3);
-    unsigned char type = kUntouched, links = kUntouched;
+    unsigned char type = kUntouchedByte, links = kUntouchedByte;
     bool supported = true;
     EXPECT_EQ(170u, camera.sdk.GetCameraLinkType(&type));
     EXPECT_EQ(170u, camera.sdk.GetCoaXPressLinkCount(&links));
     EXPECT_EQ(170u, camera.sdk.GetGigEPresetSupported(&supported));
-    EXPECT_EQ(kUntouched, type);
-    EXPECT_EQ(kUntouched, links);
+    EXPECT_EQ(kUntouchedByte, type);
+    EXPECT_EQ(kUntouchedByte, links);
     EXPECT_TRUE(supported);
 }
 
@@ -80,7 +80,7 @@ TEST(KdwGicLink, AvailableSettingsAreRead) {
     camera.map->PokeInteger("BoardType", 7);
     camera.map->PokeInteger("CameraLinkType", 0);
     camera.map->PokeInteger("CoaXPressLinkCount", 0x104);
-    unsigned char type = kUntouched, links = kUntouched;
+    unsigned char type = kUntouchedByte, links = kUntouchedByte;
     EXPECT_EQ(0u, camera.sdk.GetCameraLinkType(&type));
     EXPECT_EQ(0, type);
     EXPECT_EQ(0u, camera.sdk.GetCoaXPressLinkCount(&links));
@@ -91,7 +91,7 @@ TEST(KdwGicLink, AvailableSettingsAreRead) {
 TEST(KdwGicLink, UnavailableAvailabilityAsksTheBoard) {
     SGicCamera camera(3);
     camera.map->PokeInteger("CameraLinkTypeAvailable", 0);
-    unsigned char type = kUntouched;
+    unsigned char type = kUntouchedByte;
     EXPECT_EQ(0u, camera.sdk.GetCameraLinkType(&type));
     EXPECT_EQ(1, type);
     EXPECT_FALSE(camera.Logged("CameraLinkType value"));
@@ -145,7 +145,7 @@ TEST(KdwGicLink, DirectLookUps) {
     camera.map->Remove("MfgPleoraBoardType");
     camera.map->Remove("HSMAvailable");
     camera.map->Remove("CoaXPressLinkCountAvailable");
-    unsigned char pleora = kUntouched;
+    unsigned char pleora = kUntouchedByte;
     EXPECT_EQ(0u, camera.sdk.GetPleoraBoardType(&pleora));
     EXPECT_EQ(0, pleora);
     EXPECT_EQ(0u, camera.sdk.SetPleoraBoardType(0));
@@ -165,9 +165,9 @@ TEST(KdwGicLink, DirectLookUps) {
     } throwing[] = {
         {"PleoraBoardType",
          [](CKDWSDKGenICam& s) {
-             unsigned char v = kUntouched;
+             unsigned char v = kUntouchedByte;
              const std::uint32_t code = s.GetPleoraBoardType(&v);
-             return Result(code, v == kUntouched);
+             return Result(code, v == kUntouchedByte);
          }},
         {"MfgPleoraBoardType", [](CKDWSDKGenICam& s) { return Result(s.SetPleoraBoardType(0), true); }},
         {"HSMAvailable",
@@ -241,7 +241,7 @@ TEST(KdwGicLink, HeaderModeWrites) {
                                    std::to_string(value));
             EXPECT_EQ(expected, camera.Writes());
             if (c.code == 0) {
-                unsigned char back = kUntouched;
+                unsigned char back = kUntouchedByte;
                 EXPECT_EQ(0u, (camera.sdk.*link.get)(&back));
                 EXPECT_EQ(c.mode, back);
             }
@@ -257,7 +257,7 @@ TEST(KdwGicLink, HeaderModeReads) {
         {false, false, 0, 0},
         {true, false, 0, 1},
         {false, true, 0, 2},
-        {true, true, kNotSupported, kUntouched},
+        {true, true, kNotSupported, kUntouchedByte},
     };
     for (const SHeaderLink& link : kHeaderLinks)
         for (const auto& c : cases) {
@@ -266,7 +266,7 @@ TEST(KdwGicLink, HeaderModeReads) {
             SGicCamera camera;
             camera.map->PokeInteger(link.headerOnly, c.headerOnly);
             camera.map->PokeInteger(link.headerDisable, c.headerDisable);
-            unsigned char mode = kUntouched;
+            unsigned char mode = kUntouchedByte;
             EXPECT_EQ(c.code, (camera.sdk.*link.get)(&mode));
             EXPECT_EQ(c.mode, mode);
         }
@@ -289,9 +289,9 @@ TEST(KdwGicLink, HeaderModeFailures) {
 
     SGicCamera read;
     read.map->Fail(link.headerOnly, EAccess::Value, EFault::Access);
-    unsigned char mode = kUntouched;
+    unsigned char mode = kUntouchedByte;
     EXPECT_EQ(170u, (read.sdk.*link.get)(&mode));
-    EXPECT_EQ(kUntouched, mode);
+    EXPECT_EQ(kUntouchedByte, mode);
     EXPECT_FALSE(read.Logged(link.headerDisable + " value"));
 }
 
@@ -316,9 +316,9 @@ TEST(KdwGicLink, DeviceTLType) {
     bool available = true;
     EXPECT_EQ(0u, camera.sdk.GetDeviceTLTypeAvailable(&available));
     EXPECT_FALSE(available);
-    unsigned char type = kUntouched;
+    unsigned char type = kUntouchedByte;
     EXPECT_EQ(kFailed, camera.sdk.GetDeviceTLType(&type));
-    EXPECT_EQ(kUntouched, type);
+    EXPECT_EQ(kUntouchedByte, type);
 
     SGicCamera present;
     present.map->PokeInteger("DeviceTLType", 0x103);

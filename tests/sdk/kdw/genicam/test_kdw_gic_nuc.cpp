@@ -22,27 +22,12 @@ using kdw::test::SFakeValue;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 using SCamera = kdw::test::SGicCamera;
 
-SFakeValue Integer(long long v) {
-    SFakeValue out;
-    out.integer = v;
-    return out;
-}
-
-SFakeValue Real(double v) {
-    SFakeValue out;
-    out.real = v;
-    return out;
-}
-
-SFakeValue Text(const std::string& v) {
-    SFakeValue out;
-    out.text = v;
-    return out;
-}
-
+using kdw::test::Integer;
+using kdw::test::Real;
+using kdw::test::Text;
 bool Logged(FakeKdwNodeMap& map, const std::string& line) {
     for (const std::string& l : map.Log())
         if (l == line)

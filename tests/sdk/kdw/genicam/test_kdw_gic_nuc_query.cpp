@@ -21,7 +21,7 @@ using kdw::test::SFakeValue;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 
 const char* const kAutoFeatures[] = {"CorrectionAutoEnabled", "CorrectionAutoUseDeltaTemp",
                                      "CorrectionAutoDeltaTemp", "CorrectionAutoUseDeltaTime",
@@ -39,12 +39,7 @@ std::vector<std::string> Accessed(FakeKdwNodeMap& map, const std::string& access
     return features;
 }
 
-SFakeValue Real(double v) {
-    SFakeValue out;
-    out.real = v;
-    return out;
-}
-
+using kdw::test::Real;
 TEST(KdwGicAutoNuc, ReadsInOrderAndStopsAtAFailure) {
     kdw::test::SGicCamera camera;
     camera.map->PokeInteger("CorrectionAutoEnabled", 1);

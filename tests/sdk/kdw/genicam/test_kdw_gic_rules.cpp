@@ -18,7 +18,7 @@ using kdw::test::FakeKdwNodeMap;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 
 using SCamera = kdw::test::SGicCamera;
 
@@ -165,12 +165,7 @@ TEST(KdwGicRules, MovieCount) {
     EXPECT_EQ(99u, count);
 }
 
-kdw::test::SFakeValue Integer(long long v) {
-    kdw::test::SFakeValue out;
-    out.integer = v;
-    return out;
-}
-
+using kdw::test::Integer;
 // A camera whose query describes one movie with values that show each field's width.
 void DescribeMovie(FakeKdwNodeMap& map) {
     kdw::test::SFakeValue name;

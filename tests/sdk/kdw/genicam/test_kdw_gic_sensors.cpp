@@ -16,10 +16,10 @@ using kdw::test::FakeKdwNodeMap;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 constexpr const char* kSelector = "DeviceTemperatureSelector";
 constexpr const char* kValue = "DeviceTemperature";
-constexpr float kUntouched = -999.0f;
+using kdw::test::kUntouchedReading;
 
 using SCamera = kdw::test::SGicCamera;
 using Read = std::function<std::uint32_t(CKDWSDKGenICam&, float*)>;
@@ -69,7 +69,7 @@ TEST(KdwGicSensors, EachOutputReadsItsOwnSensorAndTheSelectorStaysOnTheLast) {
         SCamera camera;
         KeySensors(*camera.map);
         camera.map->Poke(kSelector, {4, 0, ""});
-        float out[3] = {kUntouched, kUntouched, kUntouched};
+        float out[3] = {kUntouchedReading, kUntouchedReading, kUntouchedReading};
         ASSERT_EQ(0u, op.read(camera.sdk, out));
         for (std::size_t i = 0; i < op.sensors.size(); ++i) {
             const float expected = op.sensors[i] == 0 ? Celsius(0) + 273.15f : Celsius(op.sensors[i]);
@@ -84,7 +84,7 @@ TEST(KdwGicSensors, TwentyFiveDegreesEverywhere) {
         SCOPED_TRACE(op.name);
         SCamera camera;
         camera.map->Poke(kValue, {0, 25.0, ""});
-        float out[3] = {kUntouched, kUntouched, kUntouched};
+        float out[3] = {kUntouchedReading, kUntouchedReading, kUntouchedReading};
         ASSERT_EQ(0u, op.read(camera.sdk, out));
         const float expected = op.sensors[0] == 0 ? 25.0f + 273.15f : 25.0f;
         for (std::size_t i = 0; i < op.sensors.size(); ++i)
@@ -99,8 +99,8 @@ TEST(KdwGicSensors, TwentyFiveDegreesEverywhere) {
 TEST(KdwGicSensors, TheTwoSensorReadingIsTheFirstTwoOfTheThree) {
     SCamera camera;
     KeySensors(*camera.map);
-    float three[3] = {kUntouched, kUntouched, kUntouched};
-    float two[2] = {kUntouched, kUntouched};
+    float three[3] = {kUntouchedReading, kUntouchedReading, kUntouchedReading};
+    float two[2] = {kUntouchedReading, kUntouchedReading};
     ASSERT_EQ(0u, camera.sdk.GetVqTemperatures(&three[0], &three[1], &three[2]));
     ASSERT_EQ(0u, camera.sdk.GetYxTemperatures(&two[0], &two[1]));
     EXPECT_EQ(three[0], two[0]);
@@ -114,11 +114,11 @@ TEST(KdwGicSensors, ARefusedSensorEndsTheReadingWithTheOutputsBeforeItFilled) {
     entries.erase(std::remove_if(entries.begin(), entries.end(), [](const auto& e) { return e.value == 5; }),
                   entries.end());
     camera.map->AddEnum(kSelector, 0, entries);
-    float out[3] = {kUntouched, kUntouched, kUntouched};
+    float out[3] = {kUntouchedReading, kUntouchedReading, kUntouchedReading};
     EXPECT_EQ(166u, camera.sdk.GetVqTemperatures(&out[0], &out[1], &out[2]));
     EXPECT_EQ(Celsius(3), out[0]);
     EXPECT_EQ(Celsius(4), out[1]);
-    EXPECT_EQ(kUntouched, out[2]);
+    EXPECT_EQ(kUntouchedReading, out[2]);
     EXPECT_EQ(4, camera.map->PeekInteger(kSelector));
 }
 
@@ -128,9 +128,9 @@ TEST(KdwGicSensors, FailuresLeaveTheirOutputs) {
         {
             SCamera camera;
             camera.map->Remove(kSelector);
-            float out[3] = {kUntouched, kUntouched, kUntouched};
+            float out[3] = {kUntouchedReading, kUntouchedReading, kUntouchedReading};
             EXPECT_EQ(kFailed, op.read(camera.sdk, out));
-            EXPECT_TRUE(std::all_of(out, out + 3, [](float v) { return v == kUntouched; }));
+            EXPECT_TRUE(std::all_of(out, out + 3, [](float v) { return v == kUntouchedReading; }));
         }
         {
             // The value read of the last sensor is refused: the outputs before it are filled.
@@ -143,10 +143,10 @@ TEST(KdwGicSensors, FailuresLeaveTheirOutputs) {
                     kdw::test::Throw(EFault::Access);
                 return kdw::test::SFakeValue{0, 25.0, ""};
             });
-            float out[3] = {kUntouched, kUntouched, kUntouched};
+            float out[3] = {kUntouchedReading, kUntouchedReading, kUntouchedReading};
             EXPECT_EQ(170u, op.read(camera.sdk, out));
             for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(i < last ? 25.0f : kUntouched, out[i]) << "output " << i;
+                EXPECT_EQ(i < last ? 25.0f : kUntouchedReading, out[i]) << "output " << i;
         }
     }
 }

@@ -2,6 +2,7 @@
 // node map: names with the preset text before or behind, field runs with their latch and commit
 // commands, selected reads, fall-back features and code-and-text pairs.
 #include "FakeKdwNodeMap.h"
+#include "GicAnswers.h"
 #include "GicTiming.h"
 
 #include "genicam/FeatureShapes.h"
@@ -20,7 +21,7 @@ namespace {
 
 namespace shapes = kdw::genicam;
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 
 TEST(KdwGicShapes, FeatureNames) {
     struct SCase {

@@ -22,7 +22,7 @@ using kdw::test::SFakeFile;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 using Progress = CKDWSDKGenICam::Progress;
 using FilePtr = tyx::TSharedPtr<tyx::IFile>;
 
@@ -35,7 +35,7 @@ std::string ReadLocal(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-FilePtr MemFile(const std::string& data = {}) {
+FilePtr UploadFile(const std::string& data = {}) {
     tyx::TSharedPtr<tyx::CMemFile> file = tyx::CMemFile::Create();
     file->Write(data.data(), static_cast<std::uint32_t>(data.size()));
     file->SeekToBegin();
@@ -84,8 +84,9 @@ struct SUpload {
 
 TEST(KdwGicStoreTransfers, UploadsReachTheirStoreUnderTheirName) {
     const std::vector<SUpload> cases = {
-        {"NUC", [](IKDWSDK& s, const std::string&) { return s.UploadNUC("n1", MemFile("data"), Progress()); },
-         2, "NUCs", "n1"},
+        {"NUC",
+         [](IKDWSDK& s, const std::string&) { return s.UploadNUC("n1", UploadFile("data"), Progress()); }, 2,
+         "NUCs", "n1"},
         {"NUC Std", [](IKDWSDK& s, const std::string& l) { return s.UploadNUCStd(l.c_str(), Progress()); }, 2,
          "NUCs", "y.z"},
         {"NUC StdEx",
@@ -94,26 +95,28 @@ TEST(KdwGicStoreTransfers, UploadsReachTheirStoreUnderTheirName) {
          },
          2, "NUCs", "new"},
         {"state",
-         [](IKDWSDK& s, const std::string&) { return s.UploadState("s1", MemFile("data"), Progress()); }, 1,
-         "States", "s1"},
+         [](IKDWSDK& s, const std::string&) { return s.UploadState("s1", UploadFile("data"), Progress()); },
+         1, "States", "s1"},
         {"state Std",
          [](IKDWSDK& s, const std::string& l) { return s.UploadStateStd(l.c_str(), Progress()); }, 1,
          "States", "y.z"},
         {"lens state",
-         [](IKDWSDK& s, const std::string&) { return s.UploadLensState("l1", MemFile("data"), Progress()); },
+         [](IKDWSDK& s, const std::string&) {
+             return s.UploadLensState("l1", UploadFile("data"), Progress());
+         },
          3, "LensStates", "l1"},
         {"lens state Std",
          [](IKDWSDK& s, const std::string& l) { return s.UploadLensStateStd(l.c_str(), Progress()); }, 3,
          "LensStates", "y.z"},
         {"palette",
-         [](IKDWSDK& s, const std::string&) { return s.UploadPalette("p1", MemFile("data"), Progress()); }, 4,
-         "Palettes", "p1"},
+         [](IKDWSDK& s, const std::string&) { return s.UploadPalette("p1", UploadFile("data"), Progress()); },
+         4, "Palettes", "p1"},
         {"palette Std",
          [](IKDWSDK& s, const std::string& l) { return s.UploadPaletteStd(l.c_str(), Progress()); }, 4,
          "Palettes", "y.z"},
         {"factory default",
          [](IKDWSDK& s, const std::string&) {
-             return s.UploadFactoryDefaultState(MemFile("data"), Progress());
+             return s.UploadFactoryDefaultState(UploadFile("data"), Progress());
          },
          5, "FactoryState", ""},
         {"factory default Std",
@@ -122,7 +125,9 @@ TEST(KdwGicStoreTransfers, UploadsReachTheirStoreUnderTheirName) {
          },
          5, "FactoryState", ""},
         {"path",
-         [](IKDWSDK& s, const std::string&) { return s.UploadFile("/d/f.bin", MemFile("data"), Progress()); },
+         [](IKDWSDK& s, const std::string&) {
+             return s.UploadFile("/d/f.bin", UploadFile("data"), Progress());
+         },
          0, "Path", "/d/f.bin"},
         {"path Std",
          [](IKDWSDK& s, const std::string& l) { return s.UploadFileStd("/d/f.bin", l.c_str(), Progress()); },

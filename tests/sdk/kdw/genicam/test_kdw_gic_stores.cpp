@@ -18,14 +18,14 @@ using kdw::test::SFakeFileStore;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint32_t kInvalid = 166;
+using kdw::test::kFailed;
+using kdw::test::kInvalid;
 
-using Call = std::function<std::uint32_t(CKDWSDKGenICam&)>;
+using StoreCall = std::function<std::uint32_t(CKDWSDKGenICam&)>;
 
 // The catalogue camera with a file store holding a state, a lens state and a palette.
-struct SStoreCamera : kdw::test::SGicCamera {
-    SStoreCamera()
+struct SStatesCamera : kdw::test::SGicCamera {
+    SStatesCamera()
         : SGicCamera(1, [](FakeKdwNodeMap& m) {
               m.AddFileStore();
               SFakeFileStore& files = m.Files();
@@ -94,7 +94,7 @@ struct SUnderCurrent {
     const char* nameFeature;   // the current name
     const char* targetFeature; // the name the load or save writes
     const char* command;
-    Call call;
+    StoreCall call;
 };
 
 TEST(KdwGicStores, SavesAndReloadUnderTheCurrentName) {
@@ -139,7 +139,7 @@ struct SNamedCommand {
     const char* what;
     const char* nameFeature;
     const char* command;
-    Call call;
+    StoreCall call;
 };
 
 TEST(KdwGicStores, ARefusedNameExecutesNothing) {
@@ -181,7 +181,7 @@ TEST(KdwGicStores, ARefusedNameExecutesNothing) {
 }
 
 TEST(KdwGicStores, DefaultCommandsAreWaitedFor) {
-    const std::pair<const char*, Call> cases[] = {
+    const std::pair<const char*, StoreCall> cases[] = {
         {"StateLoadFactoryDefaults", [](CKDWSDKGenICam& s) { return s.LoadFactoryDefaults(); }},
         {"StateSaveFactoryDefaults", [](CKDWSDKGenICam& s) { return s.SaveFactoryDefaults(); }},
         {"StateLoadHardDefaults", [](CKDWSDKGenICam& s) { return s.LoadHardDefaults(); }},
@@ -199,12 +199,12 @@ TEST(KdwGicStores, DefaultCommandsAreWaitedFor) {
 
 struct SStoreStep {
     const char* what;
-    Call call;
+    StoreCall call;
     std::uint32_t code;
 };
 
 TEST(KdwGicStores, DeleteRenameAndExistsOnTheirStores) {
-    SStoreCamera camera;
+    SStatesCamera camera;
     const SStoreStep steps[] = {
         {"a state deleted", [](CKDWSDKGenICam& s) { return s.DeleteState("night"); }, 0},
         {"a state the camera does not know", [](CKDWSDKGenICam& s) { return s.DeleteState("night"); },
@@ -251,7 +251,7 @@ TEST(KdwGicStores, AMissingNameTouchesNoFeature) {
     };
     for (const SStoreStep& step : steps) {
         SCOPED_TRACE(step.what);
-        SStoreCamera camera;
+        SStatesCamera camera;
         EXPECT_EQ(step.code, step.call(camera.sdk));
         EXPECT_TRUE(camera.map->Log().empty());
     }
@@ -268,7 +268,7 @@ TEST(KdwGicStores, LensStateListing) {
     };
     {
         SCOPED_TRACE("one lens state: the maximum index 0 gives one entry");
-        SStoreCamera camera;
+        SStatesCamera camera;
         tyx::TArray<kdwSDirEntry> list = stale();
         ASSERT_EQ(0u, camera.sdk.ListLensStates(list));
         ASSERT_EQ(1u, list.size());
@@ -278,7 +278,7 @@ TEST(KdwGicStores, LensStateListing) {
     }
     {
         SCOPED_TRACE("an empty store: a failure for lens states, success for states and palettes");
-        SStoreCamera camera;
+        SStatesCamera camera;
         camera.map->Files().stores[1].clear();
         camera.map->Files().stores[3].clear();
         camera.map->Files().stores[4].clear();
@@ -294,7 +294,7 @@ TEST(KdwGicStores, LensStateListing) {
     }
     {
         SCOPED_TRACE("a failing listing empties the list");
-        SStoreCamera camera;
+        SStatesCamera camera;
         camera.map->Files().forcedStatus = 1;
         tyx::TArray<kdwSDirEntry> list = stale();
         EXPECT_EQ(kFailed, camera.sdk.ListLensStates(list));
@@ -302,7 +302,7 @@ TEST(KdwGicStores, LensStateListing) {
     }
     {
         SCOPED_TRACE("an unreadable entry keeps those before it");
-        SStoreCamera camera;
+        SStatesCamera camera;
         camera.map->Files().stores[3].push_back({"lens50", 310, 3100, 32});
         camera.map->Files().failEntry = 1;
         tyx::TArray<kdwSDirEntry> list;

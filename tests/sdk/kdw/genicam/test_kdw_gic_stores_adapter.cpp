@@ -3,6 +3,7 @@
 // palette commands make the named one current and whose query command fills the query registers
 // from a stored header. The interpreter gives the texts, booleans, floats and enumerations their
 // real behaviour.
+#include "GicAnswers.h"
 #include "GicTiming.h"
 #include "KdwFileCamera.h"
 
@@ -21,29 +22,15 @@ using kdw::test::SFakeValue;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint32_t kInvalid = 166;
+using kdw::test::kFailed;
+using kdw::test::kInvalid;
 
-SFakeValue Text(const std::string& text) {
-    SFakeValue v;
-    v.text = text;
-    return v;
-}
+using kdw::test::Integer;
+using kdw::test::Real;
+using kdw::test::Text;
 
-SFakeValue Integer(long long value) {
-    SFakeValue v;
-    v.integer = value;
-    return v;
-}
-
-SFakeValue Real(double value) {
-    SFakeValue v;
-    v.real = value;
-    return v;
-}
-
-struct SCamera {
-    explicit SCamera(const std::vector<std::string>& omit = {})
+struct SStoresCamera {
+    explicit SStoresCamera(const std::vector<std::string>& omit = {})
         : camera(kdw::test::MakeKdwFileCamera(1, 4096, true, omit)), sdk(camera.gic) {
         kdw::test::SFakeFileStore& files = *camera.files;
         files.stores[1] = {{"day", 100, 1000}, {"night", 110, 1100}};
@@ -68,7 +55,7 @@ TEST(KdwGicStoresAdapter, NameGettersCopyOnlyAShorterName) {
         {"LensStateName", &CKDWSDKGenICam::GetLensStateName},
         {"PaletteName", &CKDWSDKGenICam::GetPalette},
     };
-    SCamera c;
+    SStoresCamera c;
     for (const auto& [feature, get] : getters) {
         SCOPED_TRACE(feature);
         c.camera.store(feature, Text("abcdef"));
@@ -84,7 +71,7 @@ TEST(KdwGicStoresAdapter, NameGettersCopyOnlyAShorterName) {
 }
 
 TEST(KdwGicStoresAdapter, States) {
-    SCamera c;
+    SStoresCamera c;
     EXPECT_EQ(0u, c.sdk.LoadState("night"));
     EXPECT_EQ("night", c.Current(&CKDWSDKGenICam::GetStateName));
     EXPECT_EQ(0u, c.sdk.SaveStateAs("evening"));
@@ -112,7 +99,7 @@ TEST(KdwGicStoresAdapter, States) {
 }
 
 TEST(KdwGicStoresAdapter, AMissingLoadNameExecutesNothing) {
-    SCamera c({"StateLoadName", "PaletteLoadName"});
+    SStoresCamera c({"StateLoadName", "PaletteLoadName"});
     EXPECT_EQ(kFailed, c.sdk.LoadState("night"));
     EXPECT_EQ("day", c.Current(&CKDWSDKGenICam::GetStateName));
     EXPECT_EQ(kFailed, c.sdk.LoadPalette("rainbow"));
@@ -124,7 +111,7 @@ TEST(KdwGicStoresAdapter, AMissingLoadNameExecutesNothing) {
 }
 
 TEST(KdwGicStoresAdapter, Palettes) {
-    SCamera c;
+    SStoresCamera c;
     EXPECT_EQ(0u, c.sdk.LoadPalette("rainbow"));
     EXPECT_EQ("rainbow", c.Current(&CKDWSDKGenICam::GetPalette));
     EXPECT_EQ(0u, c.sdk.PaletteExists("iron"));
@@ -137,7 +124,7 @@ TEST(KdwGicStoresAdapter, Palettes) {
 }
 
 TEST(KdwGicStoresAdapter, LensStates) {
-    SCamera c;
+    SStoresCamera c;
     tyx::TArray<kdwSDirEntry> list;
     kdwSDirEntry stale;
     stale.name = "stale";
@@ -165,7 +152,7 @@ TEST(KdwGicStoresAdapter, LensStates) {
 }
 
 TEST(KdwGicStoresAdapter, AutoNucSetup) {
-    SCamera c;
+    SStoresCamera c;
     ASSERT_EQ(0u, c.sdk.SetAutoNUCSetup(true, false, 0.25f, true, 4294967295u));
     bool enabled = false, useTemp = true, useTime = false;
     float temp = 0;
@@ -210,7 +197,7 @@ kdwSNUCInfo Patterned() {
 }
 
 TEST(KdwGicStoresAdapter, QueryReadsTheStoredHeader) {
-    SCamera c;
+    SStoresCamera c;
     (*c.camera.nucHeaders)["n1"] = Header();
     kdwSNUCInfo info = Patterned();
     ASSERT_EQ(0u, c.sdk.QueryNUCInfo("n1", &info));
@@ -275,7 +262,7 @@ TEST(KdwGicStoresAdapter, QueryBiasCountsTextsAndColour) {
     };
     for (const SCase& k : cases) {
         SCOPED_TRACE(k.what);
-        SCamera c;
+        SStoresCamera c;
         SFakeNucHeader header = Header();
         k.change(header, c.camera);
         (*c.camera.nucHeaders)["n1"] = header;
@@ -289,7 +276,7 @@ TEST(KdwGicStoresAdapter, QueryBiasCountsTextsAndColour) {
 }
 
 TEST(KdwGicStoresAdapter, QueryWithoutAHeaderFeature) {
-    SCamera c({"CorrectionQueryGainLevel", "CorrectionQueryColor"});
+    SStoresCamera c({"CorrectionQueryGainLevel", "CorrectionQueryColor"});
     (*c.camera.nucHeaders)["n1"] = Header();
     kdwSNUCInfo info = Patterned();
     EXPECT_EQ(kFailed, c.sdk.QueryNUCInfo("n1", &info));
@@ -309,7 +296,7 @@ TEST(KdwGicStoresAdapter, QueryWithoutAHeaderFeature) {
 }
 
 TEST(KdwGicStoresAdapter, QueryWithoutTheColourFeature) {
-    SCamera c({"CorrectionQueryColor"});
+    SStoresCamera c({"CorrectionQueryColor"});
     (*c.camera.nucHeaders)["n1"] = Header();
     kdwSNUCInfo info = Patterned();
     ASSERT_EQ(0u, c.sdk.QueryNUCInfo("n1", &info));

@@ -18,12 +18,7 @@ using kdw::test::SFakeValue;
 
 namespace {
 
-SFakeValue Integer(long long v) {
-    SFakeValue out;
-    out.integer = v;
-    return out;
-}
-
+using kdw::test::Integer;
 using SCamera = kdw::test::SGicCamera;
 
 TEST(KdwGicTiming, PerPresetNames) {

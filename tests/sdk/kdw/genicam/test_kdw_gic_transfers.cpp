@@ -23,8 +23,8 @@ using kdw::test::SFakeFile;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint32_t kInvalid = 166;
+using kdw::test::kFailed;
+using kdw::test::kInvalid;
 constexpr std::uint8_t kNUCs = CKDWSDKGenICam::storeNUCs;
 constexpr unsigned kChunk = 4096;
 using Progress = CKDWSDKGenICam::Progress;

@@ -17,13 +17,13 @@ using kdw::test::SGicCamera;
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 2;
-constexpr unsigned char kUntouched = 0xEE;
+using kdw::test::kNotSupported;
+using kdw::test::kUntouchedByte;
 
 TEST(KdwGicVideo, AbsentVideoPresetIsPresetZero) {
     SGicCamera camera;
     camera.map->Remove("VideoPreset");
-    unsigned char preset = kUntouched;
+    unsigned char preset = kUntouchedByte;
     EXPECT_EQ(0u, camera.sdk.GetVideoPreset(&preset));
     EXPECT_EQ(0, preset);
     EXPECT_EQ(0u, camera.sdk.SetVideoPreset(0));
@@ -43,13 +43,13 @@ TEST(KdwGicVideo, NumberOfColours) {
         {"ColorMax 3", [](FakeKdwNodeMap& m) { m.PokeInteger("ColorMax", 3); }, 0, 4},
         {"ColorMax 255 wraps", [](FakeKdwNodeMap& m) { m.PokeInteger("ColorMax", 255); }, 0, 0},
         {"ColorMax refused", [](FakeKdwNodeMap& m) { m.Fail("ColorMax", EAccess::Value, EFault::Access); },
-         170, kUntouched},
+         170, kUntouchedByte},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SGicCamera camera;
         c.prepare(*camera.map);
-        unsigned char count = kUntouched;
+        unsigned char count = kUntouchedByte;
         EXPECT_EQ(c.code, camera.sdk.GetNumColors(&count));
         EXPECT_EQ(c.count, count);
     }
@@ -58,7 +58,7 @@ TEST(KdwGicVideo, NumberOfColours) {
 TEST(KdwGicVideo, OneColourCamera) {
     SGicCamera camera;
     camera.map->SetAvailable("ColorMax", false);
-    unsigned char color = kUntouched;
+    unsigned char color = kUntouchedByte;
     EXPECT_EQ(0u, camera.sdk.GetColor(2, &color));
     EXPECT_EQ(0, color);
     EXPECT_EQ(0u, camera.sdk.SetColor(2, 0));
@@ -80,7 +80,7 @@ TEST(KdwGicVideo, ColourOfAPreset) {
         EXPECT_EQ(0u, camera.sdk.SetColor(c.preset, 9));
         EXPECT_EQ(std::vector<std::string>{std::string(c.feature) + " setValue 9"}, camera.Writes());
         camera.map->PokeInteger(c.feature, 0x107);
-        unsigned char color = kUntouched;
+        unsigned char color = kUntouchedByte;
         EXPECT_EQ(0u, camera.sdk.GetColor(c.preset, &color));
         EXPECT_EQ(7, color);
     }
@@ -184,7 +184,7 @@ TEST(KdwGicVideo, WideAndNarrowValues) {
 
     // An entry beyond 8 bits reads as its low bits.
     camera.map->AddEnum("VideoFormat", 300, {{"Wide", 300}, {"NTSC", 0}});
-    unsigned char format = kUntouched;
+    unsigned char format = kUntouchedByte;
     EXPECT_EQ(0u, camera.sdk.GetVideoFormat(&format));
     EXPECT_EQ(44, format);
 }

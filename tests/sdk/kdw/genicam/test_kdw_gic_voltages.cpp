@@ -16,10 +16,10 @@ using kdw::test::FakeKdwNodeMap;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint32_t kNotSupported = 2;
-constexpr std::uint32_t kNotFound = 160;
-constexpr float kUntouched = -999.0f;
+using kdw::test::kFailed;
+using kdw::test::kNotFound;
+using kdw::test::kNotSupported;
+using kdw::test::kUntouchedReading;
 
 using SCamera = kdw::test::SGicCamera;
 
@@ -38,7 +38,7 @@ void KeyBiases(FakeKdwNodeMap& map) {
 TEST(KdwGicBias, ASelectorIsWrittenBeforeEachAccess) {
     SCamera camera;
     KeyBiases(*camera.map);
-    float bias = kUntouched;
+    float bias = kUntouchedReading;
     ASSERT_EQ(0u, camera.sdk.GetFPABiasEx(2, &bias));
     EXPECT_EQ(3.5f, bias);
     ASSERT_EQ(0u, camera.sdk.GetFPABias(&bias));
@@ -50,11 +50,11 @@ TEST(KdwGicBias, ASelectorIsWrittenBeforeEachAccess) {
     ASSERT_EQ(0u, camera.sdk.SetFPABias(0.25f));
     EXPECT_EQ((std::vector<std::string>{"DetectorBiasIndex setValue 0", "DetectorBias setValue 0.25"}),
               camera.Writes());
-    float low = kUntouched, high = kUntouched;
+    float low = kUntouchedReading, high = kUntouchedReading;
     ASSERT_EQ(0u, camera.sdk.GetFPABiasLimitsEx(3, &low, &high));
     EXPECT_EQ(3, camera.map->PeekInteger("DetectorBiasIndex"));
-    EXPECT_NE(kUntouched, low);
-    EXPECT_NE(kUntouched, high);
+    EXPECT_NE(kUntouchedReading, low);
+    EXPECT_NE(kUntouchedReading, high);
     // An index the selector refuses stops before the bias is touched.
     camera.map->ClearLog();
     EXPECT_EQ(166u, camera.sdk.GetFPABiasEx(9, &bias));
@@ -70,18 +70,18 @@ TEST(KdwGicBias, WithoutASelectorOnlyIndexZeroExists) {
         else
             camera.map->Remove("DetectorBiasIndex");
         camera.map->Poke("DetectorBias", {0, 2.25, ""});
-        float bias = kUntouched;
+        float bias = kUntouchedReading;
         ASSERT_EQ(0u, camera.sdk.GetFPABiasEx(0, &bias));
         EXPECT_EQ(2.25f, bias);
-        bias = kUntouched;
+        bias = kUntouchedReading;
         EXPECT_EQ(kNotSupported, camera.sdk.GetFPABiasEx(1, &bias));
-        EXPECT_EQ(kUntouched, bias);
+        EXPECT_EQ(kUntouchedReading, bias);
         camera.map->ClearLog();
         EXPECT_EQ(kNotSupported, camera.sdk.SetFPABiasEx(1, 9.0f));
-        float low = kUntouched, high = kUntouched;
+        float low = kUntouchedReading, high = kUntouchedReading;
         EXPECT_EQ(kNotSupported, camera.sdk.GetFPABiasLimitsEx(1, &low, &high));
         EXPECT_FALSE(camera.map->Touched("DetectorBias"));
-        EXPECT_EQ(kUntouched, low);
+        EXPECT_EQ(kUntouchedReading, low);
         ASSERT_EQ(0u, camera.sdk.SetFPABias(3.0f));
         EXPECT_EQ(3.0, camera.map->Peek("DetectorBias").real);
         EXPECT_FALSE(camera.Wrote("DetectorBiasIndex"));
@@ -129,7 +129,7 @@ TEST(KdwGicBias, Count) {
 TEST(KdwGicBias, OffsetVoltageLimits) {
     SCamera camera;
     camera.map->AddFloat("AnalogOffsetVoltage", 0.5, -2.5, 4.25);
-    float low = kUntouched, high = kUntouched;
+    float low = kUntouchedReading, high = kUntouchedReading;
     ASSERT_EQ(0u, camera.sdk.GetGlobalOffsetVoltageLimits(&low, &high));
     EXPECT_EQ(-2.5f, low);
     EXPECT_EQ(4.25f, high);
@@ -176,7 +176,7 @@ TEST(KdwGicVoltages, TheNamesAreReadOnce) {
     EXPECT_EQ((std::vector<std::string>{"vdet", "vos", "vref"}), List(camera.sdk));
     EXPECT_EQ(3, NameReads(*camera.map));
     camera.map->ClearLog();
-    float volts = kUntouched;
+    float volts = kUntouchedReading;
     ASSERT_EQ(0u, camera.sdk.GetVoltage("vref", &volts));
     EXPECT_EQ(3.0f, volts);
     EXPECT_EQ((std::vector<std::string>{"vdet", "vos", "vref"}), List(camera.sdk));
@@ -200,27 +200,27 @@ TEST(KdwGicVoltages, PerVoltageOperations) {
     EXPECT_TRUE(editable);
     ASSERT_EQ(0u, camera.sdk.GetVoltageEditable("vos", &editable));
     EXPECT_FALSE(editable);
-    float low = kUntouched, high = kUntouched;
+    float low = kUntouchedReading, high = kUntouchedReading;
     ASSERT_EQ(0u, camera.sdk.GetVoltageLimits("vdet", &low, &high));
     EXPECT_EQ(0, camera.map->PeekInteger("VoltageIndex"));
-    EXPECT_NE(kUntouched, high);
+    EXPECT_NE(kUntouchedReading, high);
     unsigned char index = 77;
     ASSERT_EQ(0u, camera.sdk.GetVoltageIndex("vref", &index));
     EXPECT_EQ(2, index);
     // A name not in the list: 160, no camera access.
     camera.map->ClearLog();
-    float volts = kUntouched;
+    float volts = kUntouchedReading;
     EXPECT_EQ(kNotFound, camera.sdk.GetVoltage("VOS", &volts));
     EXPECT_EQ(kNotFound, camera.sdk.SetVoltage("vo", 1.0f));
     EXPECT_EQ(kNotFound, camera.sdk.GetVoltageIndex("", &index));
     EXPECT_TRUE(camera.map->Log().empty());
-    EXPECT_EQ(kUntouched, volts);
+    EXPECT_EQ(kUntouchedReading, volts);
     EXPECT_EQ(2, index);
     // A refused selection stops before the value.
     camera.map->Fail("VoltageIndex", EAccess::SetValue, EFault::Access);
     EXPECT_EQ(170u, camera.sdk.GetVoltage("vos", &volts));
     EXPECT_FALSE(camera.map->Touched("VoltageVolts"));
-    EXPECT_EQ(kUntouched, volts);
+    EXPECT_EQ(kUntouchedReading, volts);
 }
 
 TEST(KdwGicVoltages, AFailedReadIsStartedAgainFromTheMinimum) {
@@ -268,7 +268,7 @@ TEST(KdwGicVoltages, RangeEdges) {
         camera.map->AddInteger("VoltageIndex", 0, 5, 4);
         EXPECT_TRUE(List(camera.sdk).empty());
         EXPECT_FALSE(camera.map->Touched("VoltageName"));
-        float volts = kUntouched;
+        float volts = kUntouchedReading;
         for (const char* name : {"vdet", "vos", ""})
             EXPECT_EQ(kNotFound, camera.sdk.GetVoltage(name, &volts)) << name;
     }
@@ -289,7 +289,7 @@ TEST(KdwGicVoltages, TheFirstOfEqualNamesWins) {
     unsigned char index = 77;
     ASSERT_EQ(0u, camera.sdk.GetVoltageIndex("vos", &index));
     EXPECT_EQ(1, index);
-    float volts = kUntouched;
+    float volts = kUntouchedReading;
     ASSERT_EQ(0u, camera.sdk.GetVoltage("vos", &volts));
     EXPECT_EQ(2.0f, volts);
 }
@@ -301,7 +301,7 @@ TEST(KdwGicVoltages, ATableStartingAboveZeroSelectsTheRailThatWasNamed) {
     unsigned char index = 77;
     ASSERT_EQ(0u, camera.sdk.GetVoltageIndex("vref", &index));
     EXPECT_EQ(2, index);
-    float volts = kUntouched;
+    float volts = kUntouchedReading;
     ASSERT_EQ(0u, camera.sdk.GetVoltage("vref", &volts));
     EXPECT_EQ(3, camera.map->PeekInteger("VoltageIndex"));
     EXPECT_EQ(3.0f, volts);
@@ -353,13 +353,13 @@ TEST(KdwGicVoltages, SkimmingVoltageLimits) {
          [](FakeKdwNodeMap& m) { m.Fail("SkimmingVoltageMax", EAccess::Value, EFault::Access); },
          170,
          -1.0f,
-         kUntouched},
+         kUntouchedReading},
         {"the minimum fails",
          {"vdet"},
          [](FakeKdwNodeMap& m) { m.Fail("SkimmingVoltageMin", EAccess::Value, EFault::Access); },
          170,
-         kUntouched,
-         kUntouched},
+         kUntouchedReading,
+         kUntouchedReading},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -371,7 +371,7 @@ TEST(KdwGicVoltages, SkimmingVoltageLimits) {
         camera.map->Poke("SkimmingVoltageMax", {0, 5.0, ""});
         if (c.prepare)
             c.prepare(*camera.map);
-        float low = kUntouched, high = kUntouched;
+        float low = kUntouchedReading, high = kUntouchedReading;
         EXPECT_EQ(c.code, camera.sdk.GetSkimmingVoltageLimits(&low, &high));
         EXPECT_EQ(c.low, low);
         EXPECT_EQ(c.high, high);

@@ -14,11 +14,11 @@ using kdw::test::FakeKdwNodeMap;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 
 // A camera with the window features; withImage adds "ImageWidth" and "ImageHeight".
-struct SCamera : kdw::test::SGicCamera {
-    explicit SCamera(bool withImage = false)
+struct SWindowCamera : kdw::test::SGicCamera {
+    explicit SWindowCamera(bool withImage = false)
         : SGicCamera(1, [withImage](FakeKdwNodeMap& map) {
               map.AddInteger("OffsetX", 16, 0, 1024);
               map.AddInteger("OffsetY", 8, 0, 1024);
@@ -34,7 +34,7 @@ struct SCamera : kdw::test::SGicCamera {
 };
 
 TEST(KdwGicWindow, HeightCountsOneRowMore) {
-    SCamera camera;
+    SWindowCamera camera;
     for (unsigned char preset : {0, 3}) {
         unsigned short x = 0, y = 0, w = 0, h = 0;
         EXPECT_EQ(0u, camera.sdk.GetWindow(preset, &x, &y, &w, &h));
@@ -51,7 +51,7 @@ TEST(KdwGicWindow, HeightCountsOneRowMore) {
 }
 
 TEST(KdwGicWindow, ImageSizeCamerasNeverTouchWidthOrHeight) {
-    SCamera camera(true);
+    SWindowCamera camera(true);
     unsigned short x = 0, y = 0, w = 0, h = 0;
     EXPECT_EQ(0u, camera.sdk.GetWindow(0, &x, &y, &w, &h));
     EXPECT_EQ(300, w);
@@ -63,14 +63,14 @@ TEST(KdwGicWindow, ImageSizeCamerasNeverTouchWidthOrHeight) {
 }
 
 TEST(KdwGicWindow, OtherPresetsWriteNothing) {
-    SCamera camera;
+    SWindowCamera camera;
     EXPECT_EQ(0u, camera.sdk.SetWindow(1, 0, 0, 64, 64));
     EXPECT_TRUE(camera.map->Log().empty());
     EXPECT_EQ(320, camera.map->PeekInteger("Width"));
 }
 
 TEST(KdwGicWindow, RefusedWidthLeavesTheOffsetsAtZero) {
-    SCamera camera;
+    SWindowCamera camera;
     camera.map->Fail("Width", EAccess::SetValue, EFault::Access);
     EXPECT_EQ(kFailed, camera.sdk.SetWindow(0, 4, 2, 640, 512));
     EXPECT_EQ(0, camera.map->PeekInteger("OffsetX"));
@@ -96,7 +96,7 @@ TEST(KdwGicWindow, ReadFailuresAreTheGenericFailure) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.feature);
-        SCamera camera;
+        SWindowCamera camera;
         camera.map->Fail(c.feature, EAccess::Value, c.fault, 3);
         unsigned short out[4] = {7, 7, 7, 7};
         EXPECT_EQ(kFailed, camera.sdk.GetWindow(0, &out[0], &out[1], &out[2], &out[3]));
@@ -106,7 +106,7 @@ TEST(KdwGicWindow, ReadFailuresAreTheGenericFailure) {
 }
 
 TEST(KdwGicWindow, Limits) {
-    SCamera camera;
+    SWindowCamera camera;
     unsigned short v[6] = {};
     EXPECT_EQ(0u, camera.sdk.GetWindowLimits(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]));
     const unsigned short expected[6] = {16, 640, 1, 512, 16, 4};
@@ -132,7 +132,7 @@ TEST(KdwGicWindow, LimitsFailures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SCamera camera;
+        SWindowCamera camera;
         if (c.missing)
             camera.map->Remove(c.missing);
         if (c.faulty)

@@ -7,11 +7,24 @@
 #include "rtree/KDWSDKRTree.h"
 #include "tyx/test/TempDir.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kdw::test {
+
+// The back-end's answers the tests look for: a failed call, an invalid store or file.
+inline constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kInvalid = 166;
+
+// The node types of the tests' tables, one letter each: text, Boolean, double and 32-bit integer.
+namespace node_types {
+inline constexpr std::uint8_t A = resTypeASCII;
+inline constexpr std::uint8_t B = resTypeBool;
+inline constexpr std::uint8_t D = resTypeDouble;
+inline constexpr std::uint8_t I = resTypeInt32;
+} // namespace node_types
 
 // The recorder the resource tree's test support offers to every client.
 using tyx::res::test::CResTreeRecorder;

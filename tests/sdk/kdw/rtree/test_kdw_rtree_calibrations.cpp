@@ -28,7 +28,7 @@ using tyx::res::test::STreeNode;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 constexpr unsigned kPoints = 700; // 11200 bytes: more than one chunk of the tree's transfers
 
 std::vector<STreeNode> CalLeaves(const std::string& tag, const std::string& lutFile,

@@ -33,7 +33,7 @@ using FilePtr = tyx::TSharedPtr<tyx::IFile>;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 constexpr std::uint32_t kOperationFailed = reserrOperationFailed; // 165
 
 std::vector<STreeFile> StoreFiles() {

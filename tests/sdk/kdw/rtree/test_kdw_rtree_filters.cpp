@@ -18,11 +18,8 @@ using tyx::res::test::STreeNode;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint8_t A = resTypeASCII;
-constexpr std::uint8_t B = resTypeBool;
-constexpr std::uint8_t D = resTypeDouble;
-constexpr std::uint8_t I = resTypeInt32;
+using kdw::test::kFailed;
+using namespace kdw::test::node_types;
 
 const std::string kVoltages = ".system.manufacturing.hw.biasesAndOffsets.";
 

@@ -20,11 +20,8 @@ using tyx::res::test::STreeNode;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint8_t A = resTypeASCII;
-constexpr std::uint8_t B = resTypeBool;
-constexpr std::uint8_t D = resTypeDouble;
-constexpr std::uint8_t I = resTypeInt32;
+using kdw::test::kFailed;
+using namespace kdw::test::node_types;
 
 // The serial link and Drosk controller nodes of a camera without a lens-type node, and its focus.
 std::vector<STreeNode> ControllerNodes(bool withFov, bool withSerial = true) {

@@ -18,14 +18,11 @@ using tyx::res::test::STreeNode;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 constexpr std::uint32_t kUnknownType = 167;
 constexpr std::uint32_t kTypeMismatch = 168;
-constexpr std::uint32_t kInvalid = 166;
-constexpr std::uint8_t A = resTypeASCII;
-constexpr std::uint8_t B = resTypeBool;
-constexpr std::uint8_t D = resTypeDouble;
-constexpr std::uint8_t I = resTypeInt32;
+using kdw::test::kInvalid;
+using namespace kdw::test::node_types;
 
 const std::string kLens = ".system.manufacturing.lens.";
 const std::string kHw = ".system.manufacturing.hw.";

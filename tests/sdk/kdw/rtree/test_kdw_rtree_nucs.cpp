@@ -22,7 +22,7 @@ using tyx::res::test::STreeNode;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 
 std::vector<STreeNode> NucTreeNodes(const std::vector<std::pair<std::string, std::string>>& replace = {},
                                     const std::vector<std::string>& drop = {}) {

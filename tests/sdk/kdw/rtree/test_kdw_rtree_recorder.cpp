@@ -22,7 +22,7 @@ using tyx::res::test::ETransport;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 
 // Over the camera tree with its video output, overlay and recorder.
 class Recorder : public kdw::test::CCameraTest {
@@ -63,7 +63,7 @@ TEST_P(Recorder, CommandsWriteTrueToTheirNodes) {
 }
 
 // Measured and recorder values are never cached: each read asks the camera.
-const std::vector<kdw::test::SGetterRow> kGetters = {
+const std::vector<kdw::test::SGetterRow> kRecorderGetters = {
     KDW_GETTER_ROW(GetSsdDrivePresent, bool, "true", false),
     KDW_GETTER_ROW(GetSsdDriveRecognized, bool, "false", false),
     KDW_GETTER_ROW(GetSsdMaxNumFrames, unsigned, "100000", false),
@@ -94,10 +94,10 @@ const std::vector<kdw::test::SGetterRow> kGetters = {
 
 TEST_P(Recorder, GettersReadTheirNodes) {
     Open();
-    kdw::test::ExpectGetterRows(sdk(), recorder(), kGetters);
+    kdw::test::ExpectGetterRows(sdk(), recorder(), kRecorderGetters);
 }
 
-const std::vector<kdw::test::SSetterRow> kSetters = {
+const std::vector<kdw::test::SSetterRow> kRecorderSetters = {
     KDW_SETTER_ROW(SetSsdNumFrames, GetSsdNumFrames, unsigned, 750, SsdNode("numFrames"), "750", "750",
                    "750"),
     KDW_SETTER_ROW(SetSsdPretriggerFrames, GetSsdPretriggerFrames, unsigned, 11, SsdNode("pretriggerFrames"),
@@ -136,7 +136,7 @@ const std::vector<kdw::test::SSetterRow> kSetters = {
 
 TEST_P(Recorder, SettersWriteExactlyTheirNodes) {
     Open();
-    kdw::test::ExpectSetterRows(m_tree, kSetters);
+    kdw::test::ExpectSetterRows(m_tree, kRecorderSetters);
 }
 
 TEST_P(Recorder, SkipToFrameWritesItsFrame) {

@@ -27,7 +27,7 @@ namespace rows = kdw::test::rows;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 constexpr const char* kFpa = ".system.info.fpa.";
 
 std::string Fpa(const char* name) {

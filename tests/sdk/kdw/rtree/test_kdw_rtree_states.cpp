@@ -24,7 +24,7 @@ using tyx::res::test::STreeNode;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 
 // ---- Name and path rules ---------------------------------------------------------------------------
 
@@ -61,7 +61,7 @@ TEST(StateNames, ExtensionIsAddedUnlessTheNameEndsInItInAnyCase) {
     EXPECT_EQ(511u, std::strlen(out.text));
 }
 
-struct SPathRow {
+struct SStatePathRow {
     std::string directory;
     const char* name;
     std::string expected; // empty: refused
@@ -69,7 +69,7 @@ struct SPathRow {
 
 TEST(StateNames, PathsJoinDirectoryOneSlashNameAndExtension) {
     const std::string directory(500, 'd');
-    const SPathRow rows[] = {
+    const SStatePathRow rows[] = {
         {"/states", "lab", "/states/lab.rsc"},
         {"/states/", "lab", "/states/lab.rsc"},
         {"", "lab", "/lab.rsc"},
@@ -77,7 +77,7 @@ TEST(StateNames, PathsJoinDirectoryOneSlashNameAndExtension) {
         {directory, "abcdef", directory + "/abcdef.rsc"}, // 500 + 1 + 6 + 4 = 511 fits exactly
         {directory, "abcdefg", ""},
     };
-    for (const SPathRow& row : rows) {
+    for (const SStatePathRow& row : rows) {
         kdw::rtree::SFileName out;
         const bool fits = kdw::rtree::StorePath(row.directory.c_str(), row.name, ".rsc", out);
         EXPECT_EQ(!row.expected.empty(), fits) << row.directory << " " << row.name;

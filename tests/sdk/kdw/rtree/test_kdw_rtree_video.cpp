@@ -25,7 +25,7 @@ using tyx::res::test::SResCall;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::test::kFailed;
 const std::string kVideo = ".system.settings.video.";
 
 // Over the camera tree with its video output, overlay and recorder.

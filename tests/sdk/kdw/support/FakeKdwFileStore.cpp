@@ -274,12 +274,6 @@ const SFakeFile& Entry(FakeKdwNodeMap& map, bool name) {
     return files.listing[static_cast<std::size_t>(index)];
 }
 
-SFakeValue Integer(long long v) {
-    SFakeValue out;
-    out.integer = v;
-    return out;
-}
-
 void AddFileNames(FakeKdwNodeMap& map, const std::string& p) {
     const SFileNames n{p + "Selector",
                        p + "Name",

@@ -43,6 +43,16 @@ struct SFakeValue {
     std::string text;
 };
 
+inline SFakeValue Integer(long long value) {
+    return SFakeValue{value, 0, {}};
+}
+inline SFakeValue Real(double value) {
+    return SFakeValue{0, value, {}};
+}
+inline SFakeValue Text(const std::string& value) {
+    return SFakeValue{0, 0, value};
+}
+
 struct SFakeEntry {
     std::string name;
     long long value;
