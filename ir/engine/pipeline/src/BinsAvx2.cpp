@@ -97,16 +97,33 @@ std::size_t CountFloatBinsAvx2(const float* values, std::size_t n, float lo, flo
     return k;
 }
 
-std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, float hi, float factor,
-                                std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
-                                std::uint32_t& first, std::uint32_t& last) noexcept {
+namespace {
+
+// The plateau equaliser's float bins; with kFrame each value's bin of the frame histogram as well,
+// counted as CountFloatBinsAvx2 counts it, in the same loop.
+template <bool kFrame>
+std::size_t FloatLinearBins(const float* values, std::size_t n, float lo, float hi, float factor,
+                            std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
+                            std::uint32_t& first, std::uint32_t& last, const SFrameBins* frame = nullptr) {
     const __m256 vlo = _mm256_set1_ps(lo), vhi = _mm256_set1_ps(hi), vfactor = _mm256_set1_ps(factor);
     const __m256 vzero = _mm256_setzero_ps(), vlimit = _mm256_set1_ps(2147483648.0f);
     const __m256i vtop = _mm256_set1_epi32(int(top));
     const __m128i half = _mm_set1_epi32(32768), back = _mm_set1_epi16(-32768);
+    __m256 frameLo = vzero, frameStep = vzero, frameBins = vzero;
+    __m256i frameLast = _mm256_setzero_si256();
+    std::uint16_t* t[8] = {};
+    if constexpr (kFrame) {
+        frameLo = _mm256_set1_ps(frame->lo);
+        frameStep = _mm256_set1_ps(frame->step);
+        frameBins = _mm256_set1_ps(float(frame->bins));
+        frameLast = _mm256_set1_epi32(int(frame->bins - 1u));
+        for (int j = 0; j < 8; ++j)
+            t[j] = frame->tables + std::size_t(j) * frame->bins;
+    }
     // The least and the greatest bin less 32768, as signed words.
     __m128i least = _mm_set1_epi16(0x7FFF), most = _mm_set1_epi16(-32768);
     alignas(32) std::uint32_t b[8];
+    alignas(32) std::uint32_t f[8];
     std::size_t k = 0;
     for (; k + 8 <= n; k += 8) {
         const __m256 x = _mm256_loadu_ps(values + k);
@@ -117,10 +134,17 @@ std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, fl
         const __m256 p = _mm256_mul_ps(_mm256_sub_ps(y, vlo), vfactor);
         const __m256i inside = _mm256_castps_si256(
             _mm256_and_ps(_mm256_cmp_ps(p, vzero, _CMP_GE_OQ), _mm256_cmp_ps(p, vlimit, _CMP_LT_OQ)));
-        const __m256i t = _mm256_cvttps_epi32(p);
-        const __m256i held = _mm256_blendv_epi8(t, vtop, _mm256_cmpgt_epi32(t, vtop));
+        const __m256i t32 = _mm256_cvttps_epi32(p);
+        const __m256i held = _mm256_blendv_epi8(t32, vtop, _mm256_cmpgt_epi32(t32, vtop));
         const __m256i bin = _mm256_and_si256(inside, held);
         _mm256_store_si256(reinterpret_cast<__m256i*>(b), bin);
+        if constexpr (kFrame) {
+            const __m256 q = _mm256_div_ps(_mm256_sub_ps(x, frameLo), frameStep);
+            const __m256i counted = _mm256_castps_si256(_mm256_cmp_ps(q, vzero, _CMP_GE_OQ));
+            const __m256i past = _mm256_castps_si256(_mm256_cmp_ps(q, frameBins, _CMP_GE_OQ));
+            const __m256i frameBin = _mm256_blendv_epi8(_mm256_cvttps_epi32(q), frameLast, past);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(f), _mm256_and_si256(counted, frameBin));
+        }
         // The eight bins (0 to 65535) as 16-bit words in one store: moved down by 32768 they fit
         // the signed saturating pack, and moved back up after it.
         const __m128i words = _mm_packs_epi32(_mm_sub_epi32(_mm256_castsi256_si128(bin), half),
@@ -130,10 +154,27 @@ std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, fl
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + k), _mm_xor_si128(words, back));
         for (int j = 0; j < 8; ++j)
             ++histogram[b[j]];
+        if constexpr (kFrame)
+            for (int j = 0; j < 8; ++j)
+                ++t[j][f[j]];
     }
     if (k > 0)
         WidenSpan(least, most, first, last);
     return k;
+}
+
+} // namespace
+
+std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, float hi, float factor,
+                                std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
+                                std::uint32_t& first, std::uint32_t& last) noexcept {
+    return FloatLinearBins<false>(values, n, lo, hi, factor, top, bins, histogram, first, last);
+}
+
+std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, float hi, float factor,
+                                std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
+                                std::uint32_t& first, std::uint32_t& last, const SFrameBins& frame) noexcept {
+    return FloatLinearBins<true>(values, n, lo, hi, factor, top, bins, histogram, first, last, &frame);
 }
 
 std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,

@@ -3,9 +3,14 @@
 // then the count of the pixels into the bins, which reads the image and writes the counts alone.
 // Between them the centres are final, so that work which needs only them may run while the pixels
 // are counted. Internal to the pipeline library.
+#include "BinsAvx2.h"
 #include "tyx/TypedBuffer.h"
 
+#include <oneapi/tbb/enumerable_thread_specific.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tyx::ir::detail {
 
@@ -22,5 +27,33 @@ SHistogramRange PrepareHistogram(tyx::STypedData image, std::uint32_t width, std
                                  std::uint32_t* counts, float* values, std::uint16_t bins);
 void CountHistogram(const SHistogramRange& range, tyx::STypedData image, std::uint32_t width,
                     std::uint32_t height, std::uint32_t* counts, std::uint16_t bins);
+
+// The count pass of an unmasked float image run inside another pass over the same pixels, piece by
+// piece on the pipeline's threads, where the processor has AVX2: the other pass counts each piece's
+// first pixels into the thread's word tables (FloatLinearBinsAvx2 with Bins()), Piece counts the rest
+// and moves the word tables into the thread's counts, and Finish adds the threads' counts to
+// counts. The counts are those of CountHistogram: the same bins from the same float operations,
+// added up in another order.
+class CFrameHistogramCount {
+public:
+    CFrameHistogramCount(const SHistogramRange& range, std::uint32_t* counts, std::uint16_t bins);
+
+    // The range and the calling thread's eight word tables, cleared; a piece counts fewer than
+    // 8 * 65536 values into them.
+    SFrameBins Bins();
+    // Counts values[k] for k from first to end and then moves the calling thread's word tables,
+    // which Bins() gave the values before first, into its counts.
+    void Piece(const float* values, std::size_t first, std::size_t end);
+    // Adds every thread's counts to counts; after it Counted() is true.
+    void Finish();
+    bool Counted() const { return m_counted; }
+
+private:
+    SHistogramRange m_range;
+    std::uint32_t* m_counts;
+    std::uint32_t m_bins;
+    tbb::enumerable_thread_specific<std::vector<std::uint32_t>> m_tables;
+    bool m_counted = false;
+};
 
 } // namespace tyx::ir::detail

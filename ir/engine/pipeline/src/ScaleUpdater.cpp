@@ -245,10 +245,22 @@ void CScaleUpdater::Update() {
             }
         }
     };
-    if (histogram.count)
-        RunBoth(countHistogram, buildIndexes);
-    else
+    // The plateau renderer bins a float frame on its linear axis in a pass of its own over the
+    // pixels: the histogram is counted in that pass where it can be, and beside the indexes else.
+    const bool countAlong = histogram.count && !m_lockScale && m_scaleMode == SCALE_PE &&
+                            d.final.type == tyx::Flt32 && !m_peRenderer.useLog() && detail::UseAvx2Bins();
+    if (countAlong) {
+        detail::CFrameHistogramCount along(histogram, m_histogramCounts.data(), bins);
+        m_peRenderer.CountFrameHistogramAlong(&along);
         buildIndexes();
+        m_peRenderer.CountFrameHistogramAlong(nullptr);
+        if (!along.Counted())
+            countHistogram();
+    } else if (histogram.count) {
+        RunBoth(countHistogram, buildIndexes);
+    } else {
+        buildIndexes();
+    }
 
     std::memset(m_indexStatus, 0, sizeof m_indexStatus);
     if (d.status.size() >= n) {
