@@ -58,4 +58,10 @@ std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double 
                            std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
                            std::uint32_t& last) noexcept;
 
+// The same, and each value's bin of frame counted into frame's tables as CountFloatBinsAvx2 counts
+// it (n below 8 * 65536), in the same pass over the values.
+std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
+                           std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
+                           std::uint32_t& last, const SFrameBins& frame) noexcept;
+
 } // namespace tyx::ir::detail

@@ -245,15 +245,20 @@ void CScaleUpdater::Update() {
             }
         }
     };
-    // The plateau renderer bins a float frame on its linear axis in a pass of its own over the
+    // The plateau renderers bin a float frame on their linear axis in a pass of their own over the
     // pixels: the histogram is counted in that pass where it can be, and beside the indexes else.
-    const bool countAlong = histogram.count && !m_lockScale && m_scaleMode == SCALE_PE &&
-                            d.final.type == tyx::Flt32 && !m_peRenderer.useLog() && detail::UseAvx2Bins();
+    const bool plateau = (m_scaleMode == SCALE_PE && !m_peRenderer.useLog()) ||
+                         (m_scaleMode == SCALE_APE && !m_apeRenderer.getUseLog());
+    const bool countAlong =
+        histogram.count && !m_lockScale && plateau && d.final.type == tyx::Flt32 && detail::UseAvx2Bins();
     if (countAlong) {
         detail::CFrameHistogramCount along(histogram, m_histogramCounts.data(), bins);
         m_peRenderer.CountFrameHistogramAlong(&along);
+        m_apeRenderer.CountFrameHistogramAlong(&along);
         buildIndexes();
         m_peRenderer.CountFrameHistogramAlong(nullptr);
+        m_apeRenderer.CountFrameHistogramAlong(nullptr);
+        // A frame the renderer did not bin on its vector path (an inverted range) is counted here.
         if (!along.Counted())
             countHistogram();
     } else if (histogram.count) {

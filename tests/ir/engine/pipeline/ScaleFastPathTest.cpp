@@ -257,7 +257,7 @@ TEST(ScaleFastPath, IndexStatusGathersBitsFromEveryBlock) {
 }
 
 // The scale stage of a float frame in every mode, frame after frame, with AVX2 (where the plateau
-// renderer counts the frame histogram in its own pass over the pixels) against the same stage
+// renderers count the frame histogram in their own pass over the pixels) against the same stage
 // without it: the same palette indexes, scale, bin indexes and index status, and the histogram of
 // the masked rule with every pixel counted. The renderers keep tables from frame to frame, so the
 // frames change range and size in turn; the large ones span many bands.
@@ -272,6 +272,8 @@ TEST(ScaleFastPath, FrameHistogramCountedWithTheBinsMatchesItsOwnPass) {
         {"PE with a fixed factor", SCALE_PE, false, unitTemperatureFactory},
         {"PE on the log axis", SCALE_PE, true, unitCounts},
         {"APE", SCALE_APE, false, unitCounts},
+        {"APE with a fixed factor", SCALE_APE, false, unitTemperatureFactory},
+        {"APE on the log axis", SCALE_APE, true, unitCounts},
         {"DDE", SCALE_DDE, false, unitCounts},
         {"linear", SCALE_LINEAR, false, unitCounts},
         {"custom", SCALE_CUSTOM, false, unitCounts},
