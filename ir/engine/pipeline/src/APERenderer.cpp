@@ -96,7 +96,7 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             if (frame) {
                 from += detail::LinearBinsAvx2(data + begin, end - begin, binning.a, binning.b,
                                                binning.factor, double(binning.top), pixelBins + begin, counts,
-                                               least, most, frame->Bins());
+                                               least, most, frame->Bins(end - begin));
                 frame->Piece(data, from, end);
             } else if (wide) {
                 from +=

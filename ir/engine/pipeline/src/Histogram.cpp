@@ -318,27 +318,39 @@ void CountHistogram(const SHistogramRange& range, tyx::STypedData image, std::ui
     });
 }
 
+// A word of a table takes at most one value in eight: fewer than 8 * 65536 values cannot make it wrap.
+constexpr std::size_t kWordTableRoom = 8 * 65535;
+
 CFrameHistogramCount::CFrameHistogramCount(const SHistogramRange& range, std::uint32_t* counts,
                                            std::uint16_t bins)
-    : m_range(range), m_counts(counts), m_bins(bins),
-      m_tables([bins] { return std::vector<std::uint32_t>(bins, 0u); }) {}
+    : m_range(range), m_counts(counts), m_bins(bins), m_tables([bins] {
+          return SThreadTables{std::vector<std::uint16_t>(8 * std::size_t(bins), 0), kWordTableRoom,
+                               std::vector<std::uint32_t>(bins, 0u)};
+      }) {}
 
-SFrameBins CFrameHistogramCount::Bins() {
-    return {m_range.lo, m_range.step, m_bins, ThreadWordTables(m_bins)};
+SFrameBins CFrameHistogramCount::Bins(std::size_t n) {
+    SThreadTables& tables = m_tables.local();
+    if (n > tables.room) {
+        MoveWordTables(tables.words.data(), tables.counts.data(), m_bins);
+        tables.room = kWordTableRoom;
+    }
+    tables.room -= std::min(n, tables.room);
+    return {m_range.lo, m_range.step, m_bins, tables.words.data()};
 }
 
 void CFrameHistogramCount::Piece(const float* values, std::size_t first, std::size_t end) {
-    std::uint32_t* const counts = m_tables.local().data();
+    std::uint32_t* const counts = m_tables.local().counts.data();
     const float lo = m_range.lo, step = m_range.step;
     for (std::size_t k = first; k < end; ++k)
         ++counts[PositionToBin((values[k] - lo) / step, m_bins)];
-    MoveWordTables(ThreadWordTables(m_bins), counts, m_bins);
 }
 
 void CFrameHistogramCount::Finish() {
-    for (const std::vector<std::uint32_t>& table : m_tables)
+    for (SThreadTables& tables : m_tables) {
+        MoveWordTables(tables.words.data(), tables.counts.data(), m_bins);
         for (std::uint32_t i = 0; i < m_bins; ++i)
-            m_counts[i] += table[i];
+            m_counts[i] += tables.counts[i];
+    }
     m_counted = true;
 }
 

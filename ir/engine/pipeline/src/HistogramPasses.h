@@ -30,29 +30,34 @@ void CountHistogram(const SHistogramRange& range, tyx::STypedData image, std::ui
 
 // The count pass of an unmasked float image run inside another pass over the same pixels, piece by
 // piece on the pipeline's threads, where the processor has AVX2: the other pass counts each piece's
-// first pixels into the thread's word tables (FloatLinearBinsAvx2 with Bins()), Piece counts the rest
-// and moves the word tables into the thread's counts, and Finish adds the threads' counts to
-// counts. The counts are those of CountHistogram: the same bins from the same float operations,
-// added up in another order.
+// first pixels into the thread's word tables (FloatLinearBinsAvx2 with Bins(n)), Piece counts the
+// rest, and Finish adds the threads' tables to counts. The counts are those of CountHistogram: the
+// same bins from the same float operations, added up in another order.
 class CFrameHistogramCount {
 public:
     CFrameHistogramCount(const SHistogramRange& range, std::uint32_t* counts, std::uint16_t bins);
 
-    // The range and the calling thread's eight word tables, cleared; a piece counts fewer than
-    // 8 * 65536 values into them.
-    SFrameBins Bins();
-    // Counts values[k] for k from first to end and then moves the calling thread's word tables,
-    // which Bins() gave the values before first, into its counts.
+    // The range and the calling thread's eight word tables, which take n more values (n below
+    // 8 * 65536): tables that could not are moved into the thread's counts first.
+    SFrameBins Bins(std::size_t n);
+    // Counts values[k] for k from first to end into the calling thread's counts.
     void Piece(const float* values, std::size_t first, std::size_t end);
-    // Adds every thread's counts to counts; after it Counted() is true.
+    // Adds every thread's tables to counts; after it Counted() is true.
     void Finish();
     bool Counted() const { return m_counted; }
 
 private:
+    // A thread's eight word tables, the values they may still take, and its counts.
+    struct SThreadTables {
+        std::vector<std::uint16_t> words;
+        std::size_t room = 0;
+        std::vector<std::uint32_t> counts;
+    };
+
     SHistogramRange m_range;
     std::uint32_t* m_counts;
     std::uint32_t m_bins;
-    tbb::enumerable_thread_specific<std::vector<std::uint32_t>> m_tables;
+    tbb::enumerable_thread_specific<SThreadTables> m_tables;
     bool m_counted = false;
 };
 

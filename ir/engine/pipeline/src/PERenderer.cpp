@@ -77,7 +77,7 @@ detail::SBinSpan FloatLinearBins(const float* data, std::size_t n, float lo, flo
     std::size_t start = 0;
     if (frame) {
         start = detail::FloatLinearBinsAvx2(data, n, lo, hi, factor, top, bins, histogram, first, last,
-                                            frame->Bins());
+                                            frame->Bins(n));
         frame->Piece(data, start, n);
     } else if (detail::UseAvx2Bins()) {
         start = detail::FloatLinearBinsAvx2(data, n, lo, hi, factor, top, bins, histogram, first, last);
