@@ -3,6 +3,7 @@
 #include "Bands.h"
 #include "BinsAvx2.h"
 #include "Equalisation.h"
+#include "HistogramPasses.h"
 #include "tyx/CpuFeatures.h"
 #include "tyx/ir/PERenderer.h"
 
@@ -82,6 +83,8 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     if constexpr (std::is_same_v<T, float>)
         wide = !binning.direct && !binning.logAxis && binning.a <= binning.b && binning.top <= 0xFFFFu &&
                detail::UseAvx2Bins();
+    // The frame histogram handed in is counted in the vector loop's pass.
+    detail::CFrameHistogramCount* const frame = wide ? m_frameCount : nullptr;
     detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
         std::uint16_t* __restrict pixelBins = m_bins.data();
         std::uint32_t* __restrict counts = tables.Local();
@@ -89,11 +92,18 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
         // counted and spanned after it.
         std::uint32_t least = 0xFFFFFFFFu, most = 0;
         std::size_t from = begin;
-        if constexpr (std::is_same_v<T, float>)
-            if (wide)
+        if constexpr (std::is_same_v<T, float>) {
+            if (frame) {
+                from += detail::LinearBinsAvx2(data + begin, end - begin, binning.a, binning.b,
+                                               binning.factor, double(binning.top), pixelBins + begin, counts,
+                                               least, most, frame->Bins(end - begin));
+                frame->Piece(data, from, end);
+            } else if (wide) {
                 from +=
                     detail::LinearBinsAvx2(data + begin, end - begin, binning.a, binning.b, binning.factor,
                                            double(binning.top), pixelBins + begin, counts, least, most);
+            }
+        }
         binning.BinMany(data + from, end - from, pixelBins + from);
         for (std::size_t k = from; k < end; ++k)
             ++counts[pixelBins[k]];
@@ -104,6 +114,8 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
         if (begin < end)
             tables.Counted({least, most + 1});
     });
+    if (frame)
+        frame->Finish();
     detail::SBinSpan held{m_countedFirst, m_countedEnd};
     std::vector<std::uint64_t> start;
     const detail::SBinSpan span = tables.MergeInto(m_histogram.data(), held, m_plateau, start);

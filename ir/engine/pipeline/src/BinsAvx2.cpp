@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 namespace tyx::ir::detail {
 namespace {
@@ -30,12 +32,46 @@ void WidenSpan(__m128i least, __m128i most, std::uint32_t& first, std::uint32_t&
     }
 }
 
+// The frame histogram's count of CountFloatBinsAvx2: q = (value - lo) / step, 0 when q is below 0
+// or not a number, bins - 1 when it is bins or more, else q truncated; lane j of each eight is
+// counted into table j.
+class CFrameCounter {
+public:
+    explicit CFrameCounter(const SFrameBins& frame)
+        : m_lo(_mm256_set1_ps(frame.lo)), m_step(_mm256_set1_ps(frame.step)),
+          m_bins(_mm256_set1_ps(float(frame.bins))), m_last(_mm256_set1_epi32(int(frame.bins - 1u))) {
+        for (int j = 0; j < 8; ++j)
+            m_tables[j] = frame.tables + std::size_t(j) * frame.bins;
+    }
+
+    void Count(__m256 values) {
+        const __m256 q = _mm256_div_ps(_mm256_sub_ps(values, m_lo), m_step);
+        const __m256i inside = _mm256_castps_si256(_mm256_cmp_ps(q, _mm256_setzero_ps(), _CMP_GE_OQ));
+        const __m256i past = _mm256_castps_si256(_mm256_cmp_ps(q, m_bins, _CMP_GE_OQ));
+        const __m256i held = _mm256_blendv_epi8(_mm256_cvttps_epi32(q), m_last, past);
+        alignas(32) std::uint32_t b[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(b), _mm256_and_si256(inside, held));
+        for (int j = 0; j < 8; ++j)
+            ++m_tables[j][b[j]];
+    }
+
+private:
+    __m256 m_lo, m_step, m_bins;
+    __m256i m_last;
+    std::uint16_t* m_tables[8];
+};
+
 // With kCount, each bin is also counted in histogram and first and last are lowered and raised to
 // the least and the greatest bin, in the same loop.
-template <bool kCount, class T>
+// With kFrame (float values only), each value's bin of frame is counted as well.
+template <bool kCount, bool kFrame = false, class T>
 std::size_t LinearBins(const T* values, std::size_t n, double a, double b, double factor, double top,
                        std::uint16_t* out, std::uint32_t* histogram = nullptr, std::uint32_t* first = nullptr,
-                       std::uint32_t* last = nullptr) {
+                       std::uint32_t* last = nullptr, const SFrameBins* frame = nullptr) {
+    static_assert(!kFrame || std::is_same_v<T, float>);
+    std::optional<CFrameCounter> counter;
+    if constexpr (kFrame)
+        counter.emplace(*frame);
     const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b), vfactor = _mm256_set1_pd(factor);
     const __m256d vzero = _mm256_setzero_pd(), vinf = _mm256_set1_pd(std::numeric_limits<double>::infinity());
     const __m256d vtop = _mm256_set1_pd(top);
@@ -67,6 +103,8 @@ std::size_t LinearBins(const T* values, std::size_t n, double a, double b, doubl
             for (int j = 0; j < 8; ++j)
                 ++histogram[out[k + j]];
         }
+        if constexpr (kFrame)
+            counter->Count(_mm256_loadu_ps(values + k));
     }
     if (kCount && k > 0)
         WidenSpan(least, most, *first, *last);
@@ -77,33 +115,28 @@ std::size_t LinearBins(const T* values, std::size_t n, double a, double b, doubl
 
 std::size_t CountFloatBinsAvx2(const float* values, std::size_t n, float lo, float step, std::uint32_t bins,
                                std::uint16_t* tables) noexcept {
-    const __m256 vlo = _mm256_set1_ps(lo), vstep = _mm256_set1_ps(step), vzero = _mm256_setzero_ps();
-    const __m256 vbins = _mm256_set1_ps(float(bins));
-    const __m256i vlast = _mm256_set1_epi32(int(bins - 1u));
-    alignas(32) std::uint32_t b[8];
-    std::uint16_t* t[8];
-    for (int j = 0; j < 8; ++j)
-        t[j] = tables + std::size_t(j) * bins;
+    CFrameCounter counter({lo, step, bins, tables});
     std::size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m256 q = _mm256_div_ps(_mm256_sub_ps(_mm256_loadu_ps(values + k), vlo), vstep);
-        const __m256i inside = _mm256_castps_si256(_mm256_cmp_ps(q, vzero, _CMP_GE_OQ));
-        const __m256i past = _mm256_castps_si256(_mm256_cmp_ps(q, vbins, _CMP_GE_OQ));
-        const __m256i held = _mm256_blendv_epi8(_mm256_cvttps_epi32(q), vlast, past);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(b), _mm256_and_si256(inside, held));
-        for (int j = 0; j < 8; ++j)
-            ++t[j][b[j]];
-    }
+    for (; k + 8 <= n; k += 8)
+        counter.Count(_mm256_loadu_ps(values + k));
     return k;
 }
 
-std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, float hi, float factor,
-                                std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
-                                std::uint32_t& first, std::uint32_t& last) noexcept {
+namespace {
+
+// The plateau equaliser's float bins; with kFrame each value's bin of the frame histogram as well,
+// counted as CountFloatBinsAvx2 counts it, in the same loop.
+template <bool kFrame>
+std::size_t FloatLinearBins(const float* values, std::size_t n, float lo, float hi, float factor,
+                            std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
+                            std::uint32_t& first, std::uint32_t& last, const SFrameBins* frame = nullptr) {
     const __m256 vlo = _mm256_set1_ps(lo), vhi = _mm256_set1_ps(hi), vfactor = _mm256_set1_ps(factor);
     const __m256 vzero = _mm256_setzero_ps(), vlimit = _mm256_set1_ps(2147483648.0f);
     const __m256i vtop = _mm256_set1_epi32(int(top));
     const __m128i half = _mm_set1_epi32(32768), back = _mm_set1_epi16(-32768);
+    std::optional<CFrameCounter> counter;
+    if constexpr (kFrame)
+        counter.emplace(*frame);
     // The least and the greatest bin less 32768, as signed words.
     __m128i least = _mm_set1_epi16(0x7FFF), most = _mm_set1_epi16(-32768);
     alignas(32) std::uint32_t b[8];
@@ -130,10 +163,26 @@ std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, fl
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + k), _mm_xor_si128(words, back));
         for (int j = 0; j < 8; ++j)
             ++histogram[b[j]];
+        if constexpr (kFrame)
+            counter->Count(x);
     }
     if (k > 0)
         WidenSpan(least, most, first, last);
     return k;
+}
+
+} // namespace
+
+std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, float hi, float factor,
+                                std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
+                                std::uint32_t& first, std::uint32_t& last) noexcept {
+    return FloatLinearBins<false>(values, n, lo, hi, factor, top, bins, histogram, first, last);
+}
+
+std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, float hi, float factor,
+                                std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
+                                std::uint32_t& first, std::uint32_t& last, const SFrameBins& frame) noexcept {
+    return FloatLinearBins<true>(values, n, lo, hi, factor, top, bins, histogram, first, last, &frame);
 }
 
 std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
@@ -148,6 +197,12 @@ std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double 
                            std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
                            std::uint32_t& last) noexcept {
     return LinearBins<true>(values, n, a, b, factor, top, out, histogram, &first, &last);
+}
+
+std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
+                           std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
+                           std::uint32_t& last, const SFrameBins& frame) noexcept {
+    return LinearBins<true, true>(values, n, a, b, factor, top, out, histogram, &first, &last, &frame);
 }
 
 } // namespace tyx::ir::detail

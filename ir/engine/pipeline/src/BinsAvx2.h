@@ -31,6 +31,18 @@ std::size_t CountFloatBinsAvx2(const float* values, std::size_t n, float lo, flo
 std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, float hi, float factor,
                                 std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
                                 std::uint32_t& first, std::uint32_t& last) noexcept;
+// The frame histogram's bins of CountFloatBinsAvx2: its range's start and bin width, the bin count
+// and the eight word tables the bins are counted into.
+struct SFrameBins {
+    float lo = 0.0f, step = 0.0f;
+    std::uint32_t bins = 0;
+    std::uint16_t* tables = nullptr;
+};
+// The same bins and counts, and each value's bin of frame counted into frame's tables as
+// CountFloatBinsAvx2 counts it (n below 8 * 65536), in the same pass over the values.
+std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, float hi, float factor,
+                                std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
+                                std::uint32_t& first, std::uint32_t& last, const SFrameBins& frame) noexcept;
 // out[k] = the bin of values[k] on the linear rescaled axis from a to b (a <= b, top at most 65535)
 // for k from 0 to a multiple of 8 at most n, which it returns: the value widened to double, a NaN
 // taking a, others held to a..b, (y - a) * factor held to 0..top and truncated, 0 when it is negative,
@@ -45,5 +57,11 @@ std::size_t LinearBinsAvx2(const double* values, std::size_t n, double a, double
 std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
                            std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
                            std::uint32_t& last) noexcept;
+
+// The same, and each value's bin of frame counted into frame's tables as CountFloatBinsAvx2 counts
+// it (n below 8 * 65536), in the same pass over the values.
+std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
+                           std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
+                           std::uint32_t& last, const SFrameBins& frame) noexcept;
 
 } // namespace tyx::ir::detail

@@ -35,6 +35,26 @@ template <class Q> std::uint32_t PositionToBin(Q q, std::uint32_t bins) {
     return std::uint32_t(q);
 }
 
+// The calling thread's eight word tables of bins words each, zero between the counts that use them.
+std::uint16_t* ThreadWordTables(std::uint32_t bins) {
+    thread_local std::vector<std::uint16_t> words;
+    if (words.size() < 8 * std::size_t(bins))
+        words.assign(8 * std::size_t(bins), 0);
+    return words.data();
+}
+
+// Adds the eight word tables to counts and clears them.
+void MoveWordTables(std::uint16_t* words, std::uint32_t* counts, std::uint32_t bins) {
+    for (std::uint32_t i = 0; i < bins; ++i) {
+        std::uint32_t c = 0;
+        for (std::size_t j = 0; j < 8; ++j) {
+            c += words[j * bins + i];
+            words[j * bins + i] = 0;
+        }
+        counts[i] += c;
+    }
+}
+
 #if defined(__SSE2__)
 // Range of an unmasked float frame whose first number is image[first], four lanes at a time in
 // four pairs of vectors, so that each pair waits on its last step only every fourth vector.
@@ -126,20 +146,10 @@ void CountFloatBinsFast(const float* image, std::size_t n, float lo, float step,
         // Each table takes one value in eight: a share of fewer than 8 * 65536 values cannot make a
         // word wrap.
         constexpr std::size_t kShare = 8 * 65535;
-        thread_local std::vector<std::uint16_t> words;
-        if (words.size() < 8 * std::size_t(bins))
-            words.assign(8 * std::size_t(bins), 0);
-        std::uint16_t* const w = words.data();
+        std::uint16_t* const w = ThreadWordTables(bins);
         while (n - k >= 8) {
             k += tyx::ir::detail::CountFloatBinsAvx2(image + k, std::min(n - k, kShare), lo, step, bins, w);
-            for (std::uint32_t i = 0; i < bins; ++i) {
-                std::uint32_t c = 0;
-                for (std::size_t j = 0; j < 8; ++j) {
-                    c += w[j * bins + i];
-                    w[j * bins + i] = 0;
-                }
-                counts[i] += c;
-            }
+            MoveWordTables(w, counts, bins);
         }
         for (; k < n; ++k)
             ++counts[PositionToBin((image[k] - lo) / step, bins)];
@@ -306,6 +316,42 @@ void CountHistogram(const SHistogramRange& range, tyx::STypedData image, std::ui
     VisitImage(image, [&](const auto* data) {
         CountHistogram(range, data, width, height, nullptr, 0, counts, bins);
     });
+}
+
+// A word of a table takes at most one value in eight: fewer than 8 * 65536 values cannot make it wrap.
+constexpr std::size_t kWordTableRoom = 8 * 65535;
+
+CFrameHistogramCount::CFrameHistogramCount(const SHistogramRange& range, std::uint32_t* counts,
+                                           std::uint16_t bins)
+    : m_range(range), m_counts(counts), m_bins(bins), m_tables([bins] {
+          return SThreadTables{std::vector<std::uint16_t>(8 * std::size_t(bins), 0), kWordTableRoom,
+                               std::vector<std::uint32_t>(bins, 0u)};
+      }) {}
+
+SFrameBins CFrameHistogramCount::Bins(std::size_t n) {
+    SThreadTables& tables = m_tables.local();
+    if (n > tables.room) {
+        MoveWordTables(tables.words.data(), tables.counts.data(), m_bins);
+        tables.room = kWordTableRoom;
+    }
+    tables.room -= std::min(n, tables.room);
+    return {m_range.lo, m_range.step, m_bins, tables.words.data()};
+}
+
+void CFrameHistogramCount::Piece(const float* values, std::size_t first, std::size_t end) {
+    std::uint32_t* const counts = m_tables.local().counts.data();
+    const float lo = m_range.lo, step = m_range.step;
+    for (std::size_t k = first; k < end; ++k)
+        ++counts[PositionToBin((values[k] - lo) / step, m_bins)];
+}
+
+void CFrameHistogramCount::Finish() {
+    for (SThreadTables& tables : m_tables) {
+        MoveWordTables(tables.words.data(), tables.counts.data(), m_bins);
+        for (std::uint32_t i = 0; i < m_bins; ++i)
+            m_counts[i] += tables.counts[i];
+    }
+    m_counted = true;
 }
 
 } // namespace tyx::ir::detail

@@ -3,9 +3,14 @@
 // then the count of the pixels into the bins, which reads the image and writes the counts alone.
 // Between them the centres are final, so that work which needs only them may run while the pixels
 // are counted. Internal to the pipeline library.
+#include "BinsAvx2.h"
 #include "tyx/TypedBuffer.h"
 
+#include <oneapi/tbb/enumerable_thread_specific.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tyx::ir::detail {
 
@@ -22,5 +27,38 @@ SHistogramRange PrepareHistogram(tyx::STypedData image, std::uint32_t width, std
                                  std::uint32_t* counts, float* values, std::uint16_t bins);
 void CountHistogram(const SHistogramRange& range, tyx::STypedData image, std::uint32_t width,
                     std::uint32_t height, std::uint32_t* counts, std::uint16_t bins);
+
+// The count pass of an unmasked float image run inside another pass over the same pixels, piece by
+// piece on the pipeline's threads, where the processor has AVX2: the other pass counts each piece's
+// first pixels into the thread's word tables (FloatLinearBinsAvx2 with Bins(n)), Piece counts the
+// rest, and Finish adds the threads' tables to counts. The counts are those of CountHistogram: the
+// same bins from the same float operations, added up in another order.
+class CFrameHistogramCount {
+public:
+    CFrameHistogramCount(const SHistogramRange& range, std::uint32_t* counts, std::uint16_t bins);
+
+    // The range and the calling thread's eight word tables, which take n more values (n below
+    // 8 * 65536): tables that could not are moved into the thread's counts first.
+    SFrameBins Bins(std::size_t n);
+    // Counts values[k] for k from first to end into the calling thread's counts.
+    void Piece(const float* values, std::size_t first, std::size_t end);
+    // Adds every thread's tables to counts; after it Counted() is true.
+    void Finish();
+    bool Counted() const { return m_counted; }
+
+private:
+    // A thread's eight word tables, the values they may still take, and its counts.
+    struct SThreadTables {
+        std::vector<std::uint16_t> words;
+        std::size_t room = 0;
+        std::vector<std::uint32_t> counts;
+    };
+
+    SHistogramRange m_range;
+    std::uint32_t* m_counts;
+    std::uint32_t m_bins;
+    tbb::enumerable_thread_specific<SThreadTables> m_tables;
+    bool m_counted = false;
+};
 
 } // namespace tyx::ir::detail

@@ -3,6 +3,7 @@
 #include "Bands.h"
 #include "BinsAvx2.h"
 #include "Equalisation.h"
+#include "HistogramPasses.h"
 
 #include "ImageTypes.h"
 
@@ -63,18 +64,24 @@ void FillScaleGaps(double* scale, const bool* filled) {
 // Bins of n float values on the linear axis, four at a time, with the float arithmetic of the
 // plain per-value rule: a NaN takes lo, others are clamped to lo..hi (ties keep the value), the
 // product (y - lo) * factor is truncated and held to 0..top, 0 outside the 32-bit range. Returns
-// the span of the bins counted.
+// the span of the bins counted. With frame (where the processor has AVX2) the values are also
+// counted into the frame histogram in the same pass.
 detail::SBinSpan FloatLinearBins(const float* data, std::size_t n, float lo, float hi, float factor,
-                                 std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram) {
+                                 std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
+                                 detail::CFrameHistogramCount* frame) {
     const __m128 vlo = _mm_set1_ps(lo), vhi = _mm_set1_ps(hi), vfactor = _mm_set1_ps(factor);
     const __m128 vzero = _mm_setzero_ps(), vlimit = _mm_set1_ps(2147483648.0f);
     const __m128i vtop = _mm_set1_epi32(int(top));
     const __m128i half = _mm_set1_epi32(32768), back = _mm_set1_epi16(-32768);
     std::uint32_t first = 0xFFFFFFFFu, last = 0;
-    const std::size_t start =
-        detail::UseAvx2Bins()
-            ? detail::FloatLinearBinsAvx2(data, n, lo, hi, factor, top, bins, histogram, first, last)
-            : 0;
+    std::size_t start = 0;
+    if (frame) {
+        start = detail::FloatLinearBinsAvx2(data, n, lo, hi, factor, top, bins, histogram, first, last,
+                                            frame->Bins(n));
+        frame->Piece(data, start, n);
+    } else if (detail::UseAvx2Bins()) {
+        start = detail::FloatLinearBinsAvx2(data, n, lo, hi, factor, top, bins, histogram, first, last);
+    }
     // The least and the greatest bin less 32768, as signed words.
     __m128i least = _mm_set1_epi16(0x7FFF), most = _mm_set1_epi16(-32768);
     alignas(16) std::uint32_t b[4];
@@ -546,13 +553,17 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         if (!logAxis) {
             // Counts add up the same in any order: each thread fills its own table over its pieces
             // and tells the span of its bins, so that merging and the map walk those bins only.
+            // The frame histogram handed in is counted in the same pass, where the processor has AVX2.
             detail::CThreadCounts tables(m_threadCounts, top + 1, 1);
             std::uint16_t* binBuffer = m_binBuffer;
+            detail::CFrameHistogramCount* frame = detail::UseAvx2Bins() ? m_frameCount : nullptr;
             detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
-                const detail::SBinSpan counted = FloatLinearBins(data + begin, end - begin, lo, hi, factor,
-                                                                 top, binBuffer + begin, tables.Local());
+                const detail::SBinSpan counted = FloatLinearBins(
+                    data + begin, end - begin, lo, hi, factor, top, binBuffer + begin, tables.Local(), frame);
                 tables.Counted(counted);
             });
+            if (frame)
+                frame->Finish();
             detail::SBinSpan held{m_countedFirst, m_countedEnd};
             span = tables.MergeInto(m_histogram, held, m_plateau, start);
             m_countedFirst = held.first;

@@ -245,10 +245,27 @@ void CScaleUpdater::Update() {
             }
         }
     };
-    if (histogram.count)
-        RunBoth(countHistogram, buildIndexes);
-    else
+    // The plateau renderers bin a float frame on their linear axis in a pass of their own over the
+    // pixels: the histogram is counted in that pass where it can be, and beside the indexes else.
+    const bool plateau = (m_scaleMode == SCALE_PE && !m_peRenderer.useLog()) ||
+                         (m_scaleMode == SCALE_APE && !m_apeRenderer.getUseLog());
+    const bool countAlong =
+        histogram.count && !m_lockScale && plateau && d.final.type == tyx::Flt32 && detail::UseAvx2Bins();
+    if (countAlong) {
+        detail::CFrameHistogramCount along(histogram, m_histogramCounts.data(), bins);
+        m_peRenderer.CountFrameHistogramAlong(&along);
+        m_apeRenderer.CountFrameHistogramAlong(&along);
         buildIndexes();
+        m_peRenderer.CountFrameHistogramAlong(nullptr);
+        m_apeRenderer.CountFrameHistogramAlong(nullptr);
+        // A frame the renderer did not bin on its vector path (an inverted range) is counted here.
+        if (!along.Counted())
+            countHistogram();
+    } else if (histogram.count) {
+        RunBoth(countHistogram, buildIndexes);
+    } else {
+        buildIndexes();
+    }
 
     std::memset(m_indexStatus, 0, sizeof m_indexStatus);
     if (d.status.size() >= n) {

@@ -255,3 +255,101 @@ TEST(ScaleFastPath, IndexStatusGathersBitsFromEveryBlock) {
         }
     }
 }
+
+// The scale stage of a float frame in every mode, frame after frame, with AVX2 (where the plateau
+// renderers count the frame histogram in their own pass over the pixels) against the same stage
+// without it: the same palette indexes, scale, bin indexes and index status, and the histogram of
+// the masked rule with every pixel counted. The renderers keep tables from frame to frame, so the
+// frames change range and size in turn; the large ones span many bands.
+TEST(ScaleFastPath, FrameHistogramCountedWithTheBinsMatchesItsOwnPass) {
+    struct SMode {
+        const char* name;
+        EScaleMode mode;
+        bool useLog;
+        EUnit unit;
+    } const modes[] = {
+        {"PE", SCALE_PE, false, unitCounts},
+        {"PE with a fixed factor", SCALE_PE, false, unitTemperatureFactory},
+        {"PE on the log axis", SCALE_PE, true, unitCounts},
+        {"APE", SCALE_APE, false, unitCounts},
+        {"APE with a fixed factor", SCALE_APE, false, unitTemperatureFactory},
+        {"APE on the log axis", SCALE_APE, true, unitCounts},
+        {"DDE", SCALE_DDE, false, unitCounts},
+        {"linear", SCALE_LINEAR, false, unitCounts},
+        {"custom", SCALE_CUSTOM, false, unitCounts},
+    };
+    std::vector<SFrame> frames = Frames();
+    std::vector<float> wide = Noise(640 * 512, false);
+    for (std::size_t i = 0; i < wide.size(); i += 5)
+        wide[i] = 10.0f + float(i % 640) * 0.05f;
+    frames.push_back({"large noise and rows", 640, 512, wide});
+    frames.push_back({"large ramp", 700, 300, Ramp(700 * 300, -30.0f, 0.001f)});
+    frames.push_back({"large noise with infinities", 333, 211, Noise(333 * 211, true)});
+    frames.push_back({"short ramp again", 13, 7, Ramp(91, -5.0f, 0.25f)});
+    frames.push_back({"large noise and rows again", 640, 512, wide});
+
+    struct SStage {
+        SImageData image;
+        reduce::CRoiList rois;
+        CSegmentationUpdater segmentation{&image};
+        CScaleUpdater scale{&image, &rois, &segmentation};
+    };
+    for (const SMode& m : modes) {
+        SStage fast, plain;
+        for (SStage* s : {&fast, &plain}) {
+            s->scale.setScaleMode(m.mode);
+            s->scale.setUseLog(m.useLog);
+        }
+        for (const SFrame& f : frames) {
+            const std::string what = std::string(m.name) + ", " + f.name;
+            const std::size_t n = f.values.size();
+            float low = 0.0f, high = 0.0f;
+            bool any = false;
+            for (float v : f.values)
+                if (std::isfinite(v)) {
+                    low = any ? std::min(low, v) : v;
+                    high = any ? std::max(high, v) : v;
+                    any = true;
+                }
+            for (SStage* s : {&fast, &plain}) {
+                s->image.AllocBuffers(std::uint16_t(f.width), std::uint16_t(f.height), Flt32,
+                                      SImageData::allocPlain);
+                s->image.appliedUnit = m.unit;
+                std::memcpy(s->image.final.data, f.values.data(), n * sizeof(float));
+                for (std::size_t k = 0; k < n; k += 97)
+                    s->image.status[k] = std::uint8_t(1u << (k % 8));
+                s->rois.at(0)->stats.rawMinValue = low;
+                s->rois.at(0)->stats.rawMaxValue = high;
+                detail::SetAvx2Bins(s == &fast);
+                s->scale.Update();
+            }
+            detail::SetAvx2Bins(true);
+            const CScaleUpdater &a = fast.scale, &b = plain.scale;
+            ASSERT_EQ(a.paletteIndexCount(), n) << what;
+            EXPECT_EQ(std::memcmp(a.paletteIndexes(), b.paletteIndexes(), n), 0) << what;
+            EXPECT_EQ(std::memcmp(a.scale(), b.scale(), 257 * sizeof(double)), 0) << what;
+            EXPECT_EQ(std::memcmp(a.indexStatus(), b.indexStatus(), 256), 0) << what;
+            ASSERT_EQ(a.histogramIndexes().size(), b.histogramIndexes().size()) << what;
+            EXPECT_EQ(std::memcmp(a.histogramIndexes().data(), b.histogramIndexes().data(),
+                                  b.histogramIndexes().size()),
+                      0)
+                << what;
+
+            const std::uint32_t bins = CScaleUpdater::kHistogramBins;
+            std::vector<std::uint8_t> mask(n, 1);
+            std::vector<std::uint32_t> counts(bins, 0xDEAD);
+            std::vector<float> centres(bins, -1.0f);
+            UpdateHistogram<float>(STypedData(const_cast<float*>(f.values.data()), Flt32), f.width, f.height,
+                                   mask.data(), f.width, counts.data(), centres.data(), false, 0.0, 0.0,
+                                   std::uint16_t(bins));
+            for (const CScaleUpdater* s : {&a, &b}) {
+                ASSERT_EQ(s->histogramCounts().size(), bins) << what;
+                EXPECT_EQ(
+                    std::memcmp(s->histogramCounts().data(), counts.data(), bins * sizeof(std::uint32_t)), 0)
+                    << what << (s == &a ? ", avx2" : "");
+                EXPECT_EQ(std::memcmp(s->histogramValues().data(), centres.data(), bins * sizeof(float)), 0)
+                    << what << (s == &a ? ", avx2" : "");
+            }
+        }
+    }
+}

@@ -13,6 +13,10 @@
 
 namespace tyx::ir {
 
+namespace detail {
+class CFrameHistogramCount;
+}
+
 class TYXIR_EXPORT CAPERenderer {
 public:
     CAPERenderer() = default;
@@ -37,6 +41,11 @@ public:
     // The merged histogram of the last frame (empty before Init).
     const std::vector<std::uint32_t>& histogram() const { return m_histogram; }
 
+    // Has the float frames binned on the linear axis also counted into count's histogram in the
+    // same pass over the pixels, where the processor has AVX2 (count tells whether a frame was
+    // counted). The image the histogram counts is the frame rendered; null hands nothing in.
+    void CountFrameHistogramAlong(detail::CFrameHistogramCount* count) { m_frameCount = count; }
+
     // Element types 0 to 5 are binned directly, 6, 8 and 9 rescaled; others leave the outputs.
     void BuildPaletteIndexes(std::uint8_t* out, tyx::STypedData image, std::uint32_t width,
                              std::uint32_t height, const tyx::TArray<float>& values,
@@ -53,6 +62,7 @@ private:
     std::uint16_t m_adBits = 16;
     std::uint32_t m_numColors = 256;
     bool m_useLog = false;
+    detail::CFrameHistogramCount* m_frameCount = nullptr;
     float m_fixedScale = 1.0f;
     bool m_fixedScaleSet = false;
     std::uint32_t m_topBin = 0;

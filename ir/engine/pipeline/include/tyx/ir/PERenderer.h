@@ -13,6 +13,10 @@
 
 namespace tyx::ir {
 
+namespace detail {
+class CFrameHistogramCount;
+}
+
 class TYXIR_EXPORT CPERenderer {
 public:
     CPERenderer() = default;
@@ -45,6 +49,11 @@ public:
     // The tables of the last frame (null before Init).
     const std::uint32_t* histogram() const { return m_histogram; }
     const std::uint32_t* indexMap() const { return m_indexMap; }
+
+    // Has the float frames binned on the linear axis also counted into count's histogram in the
+    // same pass over the pixels, where the processor has AVX2 (count tells whether a frame was
+    // counted). The image the histogram counts is the frame rendered; null hands nothing in.
+    void CountFrameHistogramAlong(detail::CFrameHistogramCount* count) { m_frameCount = count; }
 
     // Renders one frame: image receives width x height palette indexes, valueIndexes one index per
     // entry of values, and scale (when not null) the 257 boundaries of the result. UInt64, RGB and
@@ -88,6 +97,7 @@ private:
     std::uint32_t m_countedFirst = 0, m_countedEnd = 0;
     std::uint32_t m_mapFirst = 0, m_mapEnd = 0, m_mapTail = 0;
     std::vector<std::uint8_t> m_byteMap; // low bytes of the index map over the frame's bins
+    detail::CFrameHistogramCount* m_frameCount = nullptr;
     bool m_logAxis = false;
     float m_fixedScale = 1.0f;
     bool m_fixedScaleSet = false;
