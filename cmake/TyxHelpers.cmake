@@ -698,13 +698,21 @@ function(tyx_add_qtest name)
 endfunction()
 
 # tyx_add_script_test(<name> COMMAND ... [LABELS ...] [DEPENDS targets...] [ENVIRONMENT ...]
-#                     [TIMEOUT seconds] [COST seconds])
+#                     [TIMEOUT seconds] [COST seconds] [CASES <script>]
+#                     [QML_FUNCTIONS <tst_*.qml> PARTS <n>])
 # A test run by an outside program (a Python oracle, a shell script driving a real peer).
 # COST, about the seconds the test takes in the slowest tree that runs it, makes CTest start it
 # ahead of the quicker tests (those without a cost), so that a long test does not end a run alone
-# on a tree that has no timings of an earlier run yet.
+# on a tree that has no timings of an earlier run yet. CASES names the unittest script that
+# COMMAND runs: each of its cases becomes a test of its own, <name>/<Class>.<method>, whose command
+# is COMMAND with "<Class>.<method>" after it, so that the cases run side by side (the cases are
+# listed when the tree is configured, and again whenever the script changes). QML_FUNCTIONS names
+# the Qt Quick Test file that COMMAND runs: its test functions, in file order, are shared out over
+# PARTS tests <name>/1 to <name>/<n>, each running COMMAND with its functions' names after it, and
+# COST is shared out with them.
 function(tyx_add_script_test name)
-    cmake_parse_arguments(A "" "TIMEOUT;COST" "COMMAND;LABELS;DEPENDS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(A "" "TIMEOUT;COST;CASES;QML_FUNCTIONS;PARTS" "COMMAND;LABELS;DEPENDS;ENVIRONMENT"
+        ${ARGN})
     _tyx_test_wanted(wanted "${A_LABELS}")
     if(NOT wanted)
         return()
@@ -712,14 +720,54 @@ function(tyx_add_script_test name)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
-    add_test(NAME ${name} COMMAND ${A_COMMAND})
+    set(tests ${name})
+    if(A_CASES)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${A_CASES})
+        execute_process(COMMAND ${TYX_PYTHON} ${PROJECT_SOURCE_DIR}/tests/support/python/list_cases.py ${A_CASES}
+            OUTPUT_VARIABLE cases OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        string(REPLACE "\n" ";" cases "${cases}")
+        if(NOT cases)
+            message(FATAL_ERROR "${A_CASES} has no unittest cases")
+        endif()
+        set(tests)
+        foreach(case IN LISTS cases)
+            add_test(NAME ${name}/${case} COMMAND ${A_COMMAND} ${case})
+            list(APPEND tests ${name}/${case})
+        endforeach()
+    elseif(A_QML_FUNCTIONS)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${A_QML_FUNCTIONS})
+        execute_process(
+            COMMAND ${TYX_PYTHON} ${PROJECT_SOURCE_DIR}/tests/support/python/qml_test_functions.py ${A_QML_FUNCTIONS}
+            OUTPUT_VARIABLE functions OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        string(REPLACE "\n" ";" functions "${functions}")
+        list(LENGTH functions count)
+        if(NOT A_PARTS OR A_PARTS GREATER count)
+            message(FATAL_ERROR "${name}: PARTS ${A_PARTS} for the ${count} test functions of ${A_QML_FUNCTIONS}")
+        endif()
+        if(A_COST)
+            math(EXPR A_COST "(${A_COST} + ${A_PARTS} - 1) / ${A_PARTS}")
+        endif()
+        # Part n holds the functions from n * count / PARTS up to the next part's first.
+        set(tests)
+        math(EXPR last "${A_PARTS} - 1")
+        foreach(part RANGE ${last})
+            math(EXPR first "${part} * ${count} / ${A_PARTS}")
+            math(EXPR length "(${part} + 1) * ${count} / ${A_PARTS} - ${first}")
+            list(SUBLIST functions ${first} ${length} chosen)
+            math(EXPR number "${part} + 1")
+            add_test(NAME ${name}/${number} COMMAND ${A_COMMAND} ${chosen})
+            list(APPEND tests ${name}/${number})
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${A_COMMAND})
+    endif()
     set(env "TYX_BUILD_DIR=${CMAKE_BINARY_DIR}" "TYX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
         "TYX_LIB_DIR=${CMAKE_BINARY_DIR}/lib" "TYX_BIN_DIR=${CMAKE_BINARY_DIR}/bin" ${TYX_SANITIZER_ENVIRONMENT}
         ${TYX_TEST_ENVIRONMENT} ${A_ENVIRONMENT})
-    set_tests_properties(${name} PROPERTIES LABELS "script;${A_LABELS}" TIMEOUT ${A_TIMEOUT}
+    set_tests_properties(${tests} PROPERTIES LABELS "script;${A_LABELS}" TIMEOUT ${A_TIMEOUT}
         ENVIRONMENT "${env}" SKIP_RETURN_CODE 77)
     if(A_COST)
-        set_tests_properties(${name} PROPERTIES COST ${A_COST})
+        set_tests_properties(${tests} PROPERTIES COST ${A_COST})
     endif()
     if(TYX_SANITIZER_LABEL AND A_DEPENDS)
         add_dependencies(sanitizer_tests ${A_DEPENDS})

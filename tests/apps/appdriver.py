@@ -1,17 +1,19 @@
 """Drives a built desktop program in a real X session, for the programs' tests.
 
-A test script calls run_tests(), which runs the script again under
-    xvfb-run -a -s "-screen 0 1280x1024x24"
-(a free display of its own, so that test trees run side by side) and then its unittest cases.
+A test script calls run_tests(), which runs the script again with an Xvfb server of its own
+(tests/support/python/xvfb.py, "-screen 0 1280x1024x24", on a display the server chooses, so that
+test scripts run side by side) and then its unittest cases.
 Each case starts a program with CProgram: QT_QPA_PLATFORM=xcb, QT_FONT_DPI=96 and, in a scratch
 folder of its own, HOME, XDG_CONFIG_HOME and XDG_DATA_HOME. The program's window is found by its
 title (xdotool search --sync, bounded), input is xdotool's, a screenshot is ImageMagick's
 "import -window" of that window, compared with a committed golden by "compare -metric AE -fuzz"
-within a small pixel allowance. TYX_UPDATE_GOLDEN=1 rewrites the goldens instead; every shot is
-kept in the review folder given to run_tests (review/ of the build tree). Every wait is bounded
-and waits on its event (a window, a log line, a file, the program's exit), never a fixed time.
+within a small pixel allowance. TYX_UPDATE_GOLDEN=1 rewrites the goldens instead. A script takes
+and reads its pictures in a scratch folder of its own, so that scripts (and the cases of one script)
+running side by side never read each other's pictures; a copy of every shot is kept in the review
+folder given to run_tests (review/ of the build tree). Every wait is bounded and waits on its event
+(a window, a log line, a file, the program's exit), never a fixed time.
 
-Scripts exit 77 (skipped) when xvfb-run, xauth, xdotool, xprop or ImageMagick is missing.
+Scripts exit 77 (skipped) when Xvfb, xauth, xdotool, xprop or ImageMagick is missing.
 """
 import argparse
 import fnmatch
@@ -24,8 +26,11 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
+import xvfb  # noqa: E402
+
 SCREEN = "-screen 0 1280x1024x24"
-TOOLS = ("xvfb-run", "xauth", "xdotool", "xprop", "import", "compare", "convert", "identify")
+TOOLS = ("Xvfb", "xauth", "xdotool", "xprop", "import", "compare", "convert", "identify")
 # Pixels that may differ beyond the fuzz (antialiasing of text and round corners).
 DEFAULT_ALLOWANCE = 60
 DEFAULT_FUZZ = "8%"
@@ -35,6 +40,23 @@ EXIT_TIMEOUT = 30
 
 # Filled by run_tests from the command line.
 OPTIONS = argparse.Namespace(bin=None, golden=None, review=None)
+# The scratch folder of this script's pictures, made by run_tests.
+SHOTS = None
+
+
+def shot_path(shot):
+    """The path of the picture named shot in this script's own scratch folder."""
+    return os.path.join(SHOTS, shot + ".png")
+
+
+def keep(path):
+    """Copies a picture of the scratch folder into the review folder, whole: it is written beside
+    its place and renamed into it, so that a reader there never sees half a picture."""
+    os.makedirs(OPTIONS.review, exist_ok=True)
+    kept = os.path.join(OPTIONS.review, os.path.basename(path))
+    partial = f"{kept}.{os.getpid()}.part"
+    shutil.copyfile(path, partial)
+    os.replace(partial, kept)
 
 
 class CProgram:
@@ -121,14 +143,16 @@ class CProgram:
             time.sleep(0.05)
 
     def wait_for(self, predicate, what, timeout=WINDOW_TIMEOUT):
-        """Polls predicate until it answers a true value, which is returned; bounded."""
+        """Polls predicate until it answers a true value, which is returned; bounded. what names the
+        event in the failure: a text, or a function that answers it then."""
         deadline = time.monotonic() + timeout
         while True:
             value = predicate()
             if value:
                 return value
             if time.monotonic() > deadline:
-                raise AssertionError(f"{self.name}: {what} did not happen within {timeout} s\n{self.output()}")
+                text = what() if callable(what) else what
+                raise AssertionError(f"{self.name}: {text} did not happen within {timeout} s\n{self.output()}")
             time.sleep(0.05)
 
     def wait_colour(self, window, region, wanted, shot, timeout=WINDOW_TIMEOUT):
@@ -141,7 +165,7 @@ class CProgram:
             seen[:] = [mean_colour(self.screenshot(window, shot), *region)]
             return matches(seen[0])
 
-        self.wait_for(reached, f"{shot}: {wanted} at {region} (last {seen})", timeout)
+        self.wait_for(reached, lambda: f"{shot}: {wanted} at {region} (last {seen})", timeout)
 
     def wait_for_log(self, pattern, timeout=WINDOW_TIMEOUT):
         """The first match of the regular expression in the program's output."""
@@ -208,10 +232,11 @@ class CProgram:
     # Looking ------------------------------------------------------------------------------
 
     def screenshot(self, window, shot):
-        """Takes the window's picture into the review folder as <shot>.png; answers its path."""
-        os.makedirs(OPTIONS.review, exist_ok=True)
-        path = os.path.join(OPTIONS.review, shot + ".png")
+        """Takes the window's picture as <shot>.png of the scratch folder, keeps a copy in the
+        review folder and answers the scratch folder's path."""
+        path = shot_path(shot)
         subprocess.run(["import", "-window", window, path], check=True, timeout=30)
+        keep(path)
         return path
 
     def settled_screenshot(self, window, shot, timeout=WINDOW_TIMEOUT):
@@ -234,19 +259,20 @@ class CProgram:
 
     def matches_golden(self, window, shot, allowance=DEFAULT_ALLOWANCE, fuzz=DEFAULT_FUZZ):
         """Compares the window's settled picture with golden/<shot>.png (the shot is kept in
-        review/). A window that still changes (a font arriving) gets a few more pictures."""
+        review/). A window that still changes (a font arriving) gets a few more pictures. Answers
+        the path of the picture that matched."""
         path = self.settled_screenshot(window, shot)
         golden = os.path.join(OPTIONS.golden, shot + ".png")
         if os.environ.get("TYX_UPDATE_GOLDEN") == "1":
             shutil.copyfile(path, golden)
-            return
+            return path
         if not os.path.exists(golden):
             raise AssertionError(f"{shot}: no golden {golden} (TYX_UPDATE_GOLDEN=1 writes it)")
         deadline = time.monotonic() + 10
         while True:
             differing = compare(path, golden, fuzz)
             if differing is not None and differing <= allowance:
-                return
+                return path
             if time.monotonic() > deadline:
                 raise AssertionError(f"{shot}: {differing} pixels differ from {golden} (allowance {allowance});"
                                      f" the shot is {path}")
@@ -254,12 +280,13 @@ class CProgram:
             path = self.screenshot(window, shot)
 
     def region_shot(self, window, shot, region):
-        """The window's picture cut to region (x, y, width, height), kept in review/ as <shot>.png."""
+        """The window's picture cut to region (x, y, width, height), as <shot>.png (kept in review/)."""
         path = self.screenshot(window, shot + ".whole")
-        cut = os.path.join(OPTIONS.review, shot + ".png")
+        cut = shot_path(shot)
         x, y, width, height = region
         subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", cut], check=True,
                        timeout=30)
+        keep(cut)
         return cut
 
     def wait_region_golden(self, window, shot, region):
@@ -357,8 +384,8 @@ def mean_colour(path, x, y, width, height):
 
 def run_tests(extra=(), screen=SCREEN):
     """Parses --bin, --golden and --review (and the script's own options named in extra, which
-    land in OPTIONS too), runs the calling script under xvfb-run with a screen of the given
-    xvfb-run "-s" text, then its unittest cases; exits with their result (77 when a tool is
+    land in OPTIONS too), runs the calling script with an Xvfb server of its own started with the
+    server arguments screen, then its unittest cases; exits with their result (77 when a tool is
     missing)."""
     parser = argparse.ArgumentParser()
     for name in extra:
@@ -373,12 +400,13 @@ def run_tests(extra=(), screen=SCREEN):
         sys.exit(77)
     if os.environ.get("TYX_APPS_UNDER_XVFB") != "1":
         env = dict(os.environ, TYX_APPS_UNDER_XVFB="1")
-        command = ["xvfb-run", "-a", "-s", screen, sys.executable, os.path.abspath(sys.argv[0]), *sys.argv[1:]]
-        sys.exit(subprocess.run(command, env=env).returncode)
+        sys.exit(xvfb.run([sys.executable, os.path.abspath(sys.argv[0]), *sys.argv[1:]], screen, env))
     for name, value in vars(options).items():
         setattr(OPTIONS, name, value)
     os.makedirs(OPTIONS.review, exist_ok=True)
-    main = unittest.main(module="__main__", argv=[sys.argv[0], *rest], exit=False, verbosity=2)
+    global SHOTS
+    with tempfile.TemporaryDirectory(prefix="tyx-shots-") as SHOTS:
+        main = unittest.main(module="__main__", argv=[sys.argv[0], *rest], exit=False, verbosity=2)
     sys.exit(0 if main.result.wasSuccessful() else 1)
 
 

@@ -129,8 +129,7 @@ class CamNetSetupTest(unittest.TestCase):
         self.prefix.folder.cleanup()
 
     def shown(self, run, window, shot):
-        run.matches_golden(window, shot)
-        return os.path.join(appdriver.OPTIONS.review, shot + ".png")
+        return run.matches_golden(window, shot)
 
     def listed(self, run, window):
         """The window once the scan has listed and selected the camera (its row's bar shows)."""

@@ -109,11 +109,14 @@ class CamPanelKdwSsdTest(unittest.TestCase):
             # tool bar while it plays.
             self.scroll(run, window, 5, SCROLL_STEPS)
             run.wait_colour(window, PLAY_PROBE, PLAY_ICON, "kdw-ssd-transport")
+            # The slider's handle at the start, taken before playing: the playback of the short
+            # recording can reach its end (and pause on the end frame) before the playing state's
+            # picture has been matched.
+            start = appdriver.mean_colour(run.screenshot(window, "kdw-ssd-slider-start"), *SLIDER_START)
             run.click(window, *PLAY_BUTTON)
             self.wait_state(run, window, "campanel-kdw-ssd-playing", BANNER_PROBE, BANNER_COLOUR, PLAYING_REGION,
                             SCROLLED_RESTING_POINTER)
-            # The playback advances although nothing streams: the slider's handle moves on.
-            start = appdriver.mean_colour(run.screenshot(window, "kdw-ssd-slider-start"), *SLIDER_START)
+            # The playback advances although nothing streams: the slider's handle has left the start.
             run.wait_colour(window, SLIDER_START, lambda colour: colour != start, "kdw-ssd-slider-moved")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 

@@ -54,8 +54,9 @@ PANEL_COLOUR = "#F1D9C4"
 
 def crop(path, box, name):
     x, y, width, height = box
-    out = os.path.join(appdriver.OPTIONS.review, name + ".png")
+    out = appdriver.shot_path(name)
     subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", out], check=True, timeout=30)
+    appdriver.keep(out)
     return out
 
 

@@ -5,6 +5,10 @@ checks (no cut or elided text, every control inside its window and its clip, tex
 least 4.5:1, every icon glyph in the font that draws it) and looks like its golden; every shot is kept in review/views of the build tree.
 
     test_views.py --bin <folder of view_host> --golden <folder> --review <folder> --scenes <folder>
+    test_views.py --list     prints the shot names, one a line
+
+TYX_VIEWS_ONLY, a regular expression over shot names, keeps the shots it matches; the build runs
+one test per shot that way, so that the shots run side by side.
 """
 import os
 import re
@@ -46,14 +50,21 @@ SCENES = [
 # from their own libraries' resources.
 ENVIRONMENT = {"TYXCAM_ENABLE_EMULATORS": "1", "TYXCAM_WHITELIST": "*tyxcamKDW*",
                "FONTCONFIG_FILE": os.path.join(os.path.dirname(os.path.abspath(__file__)), "fonts.conf")}
-ONLY = os.environ.get("TYX_VIEWS_ONLY", "")  # a regular expression over shot names, for working on one view
+ONLY = os.environ.get("TYX_VIEWS_ONLY", "")
+
+
+def chosen_scenes():
+    """The (shot, scene) pairs that ONLY keeps; fails when it keeps none, so that a shot renamed
+    away from the test that names it is not passed over unseen."""
+    chosen = [(shot, scene) for shot, scene in SCENES if not ONLY or re.search(ONLY, shot)]
+    if not chosen:
+        raise AssertionError(f"TYX_VIEWS_ONLY={ONLY!r} keeps none of the shots")
+    return chosen
 
 
 class ViewsTest(__import__("unittest").TestCase):
     def test_every_view_passes_the_checks_and_matches_its_golden(self):
-        for shot, scene in SCENES:
-            if ONLY and not re.search(ONLY, shot):
-                continue
+        for shot, scene in chosen_scenes():
             for width, height in SIZES:
                 name = f"{shot}-{width}x{height}"
                 with self.subTest(view=name), CProgram(program_path("view_host"),
@@ -74,4 +85,7 @@ class ViewsTest(__import__("unittest").TestCase):
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(shot for shot, _ in SCENES))
+        sys.exit(0)
     appdriver.run_tests(extra=("scenes",), screen=SCREEN)

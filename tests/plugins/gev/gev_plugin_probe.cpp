@@ -9,9 +9,10 @@
 //       open, restree (control 0), genicam (control 2), frames and size of the frames that came
 //       in seconds of streaming at 640 x 480 Mono16 (pixel format set through the feature map)
 //   gev_plugin_probe <folder> linkloss <ip> <seconds>
-//       streams for seconds while the test stops and continues the camera: paused (the device was
-//       seen paused), resumed (running again at the end), callback (still the probe's), late (frames
-//       of the last 3 s)
+//       streams while the test stops and continues the camera, until 20 frames have arrived since
+//       the device was seen running again after its pause, or at most for seconds: paused (the
+//       device was seen paused), resumed (running again at the end), callback (still the probe's),
+//       late (frames since it was seen running again)
 //   gev_plugin_probe <folder> restart <ip> <seconds>
 //       streams 640 x 512 at 100 frames/s (set through the feature map) while the test kills the
 //       camera (once "counted" shows that 100 frames arrived) and starts it again: early (frames
@@ -109,19 +110,22 @@ int LinkLoss(IInterface& gev, const char* ip, int seconds) {
     std::fflush(stdout);
     if (!started)
         return 1;
-    bool paused = false;
-    unsigned lateFrom = 0;
+    // Frames once the device runs again: the stream reaches the callback after the pause.
+    constexpr unsigned kLateFrames = 20;
+    bool paused = false, back = false;
+    unsigned at = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
+    while (std::chrono::steady_clock::now() < end && !(back && count.frames.load() - at >= kLateFrames)) {
         if (!paused && device->continuousPaused()) {
             paused = true;
             // The test continues the stopped camera once it reads this.
             std::printf("paused-seen 1\n");
             std::fflush(stdout);
+        } else if (paused && !back && !device->continuousPaused() && device->continuousRunning()) {
+            back = true;
+            at = count.frames.load();
         }
-        if (end - std::chrono::steady_clock::now() <= std::chrono::seconds(3) && lateFrom == 0)
-            lateFrom = count.frames.load() + 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     IDevice::FrameCallback callback = nullptr;
     void* context = nullptr;
@@ -129,7 +133,7 @@ int LinkLoss(IInterface& gev, const char* ip, int seconds) {
     std::printf("paused %d\nresumed %d\ncallback %d\nlate %u\n", paused ? 1 : 0,
                 !device->continuousPaused() && device->continuousRunning() ? 1 : 0,
                 callback == &SCount::Callback && context == &count ? 1 : 0,
-                lateFrom == 0 ? 0 : count.frames.load() - (lateFrom - 1));
+                back ? count.frames.load() - at : 0);
     device->Close();
     return 0;
 }

@@ -14,7 +14,7 @@ resource-tree test server (port 22136) on 127.0.0.1 of one namespace, where disc
 the device then sends streams to the address routed to the camera; "Control" 0 gives the tree,
 2 the feature map, and 16-bit frames arrive. link-loss: the camera stopped (SIGSTOP) while the device
 streams and continued (SIGCONT) once the device has paused: the device reconnects and resumes with
-the same callback, and frames reach it again. kill-restart: the camera, streaming 640 x 512 at 100 frames/s, is
+the same callback, and 20 frames reach it again. kill-restart: the camera, streaming 640 x 512 at 100 frames/s, is
 killed and started again 3 s later with its own defaults: the device reports the loss, and then
 either streams again at the size and rate set before or stays paused with a log line that says why;
 no frame of another size reaches the callback. kill-stop: the camera is killed and the stream
@@ -176,11 +176,12 @@ def scenario_link_loss():
             camera.send_signal(then)
         return lines
 
-    _, values = probe(ns, "linkloss", "127.0.0.1", 26, during=stop_and_continue)
+    # The probe ends once 20 frames have come since the device ran again; 60 s bounds it.
+    _, values = probe(ns, "linkloss", "127.0.0.1", 60, during=stop_and_continue)
     expect(values.get("start") == "1", "streaming did not start")
     expect(values.get("paused") == "1", "the device was never seen paused while the camera stood still")
     expect(values.get("resumed") == "1" and values.get("callback") == "1", f"not resumed as before: {values}")
-    expect(int(values.get("late", "0")) >= 20, f"frames in the last 3 s: {values.get('late')}")
+    expect(int(values.get("late", "0")) >= 20, f"frames since the device ran again: {values.get('late')}")
 
 
 # One command time-out of the control channel (three transmissions of a second), and what

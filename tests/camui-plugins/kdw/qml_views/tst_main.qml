@@ -279,15 +279,28 @@ Item {
             var view = makeView(names)
             view.forceActiveFocus()
             var before = harness.sdkCallCount()
-            keyClick(data.key)
             var indicator = view.refreshIndicator
-            compare(indicator.visible, data.refresh)
+            var tabStack = child(view, "tabStack")
+            // The mark shows for 700 ms while the refresh the key starts runs in the same thread:
+            // on a loaded machine it can have come and gone by the time the click returns, so its
+            // course and the tab stack's are recorded as they change.
+            var shown = [], stackEnabled = []
+            indicator.visibleChanged.connect(function() { shown.push(indicator.visible) })
+            tabStack.enabledChanged.connect(function() { stackEnabled.push(tabStack.enabled) })
+            keyClick(data.key)
             compare(host.passedKeys, data.refresh ? 0 : 1)
             if (data.refresh) {
-                compare(child(view, "tabStack").enabled, false)
+                compare(shown[0], true, "the mark showed")
+                compare(stackEnabled[0], false, "the tab stack was disabled")
                 tryVerify(function() { return harness.sdkCallCount() > before }, 5000, "refreshAllVisible read the camera")
                 tryCompare(indicator, "visible", false, 5000)
-                compare(child(view, "tabStack").enabled, true)
+                compare(shown, [true, false])
+                compare(stackEnabled, [false, true])
+                compare(tabStack.enabled, true)
+            } else {
+                compare(shown, [], "the mark never showed")
+                compare(stackEnabled, [])
+                compare(indicator.visible, false)
             }
             view.destroy()
         }

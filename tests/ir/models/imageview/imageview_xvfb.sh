@@ -2,9 +2,12 @@
 # Runs the image view's X input program under Xvfb with the threaded render loop, keeps its
 # screenshots in the build tree and compares them with the goldens (ImageMagick's compare, a few
 # pixels of antialiasing allowed; TYX_UPDATE_GOLDEN=1 rewrites them). The scene graph's log must
-# name the threaded loop. Exit 77 (skipped) without xvfb-run or xdotool.
+# name the threaded loop. Exit 77 (skipped) without Xvfb or xdotool.
 #     imageview_xvfb.sh <program> <golden folder> <screenshot folder>
-command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is missing: skipped"; exit 77; }
+command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is missing: skipped"; exit 77; }
+# An Xvfb server of its own on a display the server chooses (xvfb.py), so that runs side by side
+# never meet on one display.
+xvfb="$(dirname "$0")/../../../support/python/xvfb.py"
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool is missing: skipped"; exit 77; }
 program=$1 golden=$2 shots=$3
 mkdir -p "$shots"
@@ -14,7 +17,7 @@ log="$shots/qsg.log"
 # them (the offscreen input tests judge the view's own, the glyph font included).
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export ASAN_OPTIONS
-xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=threaded QSG_INFO=1 \
+/usr/bin/python3 "$xvfb" -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=threaded QSG_INFO=1 \
     "$program" "$shots" 2>"$log"
 status=$?
 cat "$log" | grep -v "^qt.scenegraph" | head -20

@@ -1,7 +1,10 @@
 #!/bin/sh
 # Runs the calibration editor's screenshot program under Xvfb; the pictures stay in the build
-# tree for review. Exit 77 (skipped) without xvfb-run.
+# tree for review. Exit 77 (skipped) without Xvfb.
 #     usercal_views_xvfb.sh <program> <output folder>
-command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is missing: skipped"; exit 77; }
+command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is missing: skipped"; exit 77; }
+# An Xvfb server of its own on a display the server chooses (xvfb.py), so that runs side by side
+# never meet on one display.
+xvfb="$(dirname "$0")/../../../support/python/xvfb.py"
 mkdir -p "$2"
-exec xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb "$1" "$2"
+exec /usr/bin/python3 "$xvfb" -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb "$1" "$2"

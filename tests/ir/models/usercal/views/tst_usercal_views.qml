@@ -153,15 +153,19 @@ Item {
         function test_messagePopups(data) {
             standAlone()
             var popup = find("messagePopup")
+            // When it closes, against a time taken once its timer runs: read from the test's own
+            // clock after a wait, a loaded machine's late timer looked like a popup that stayed.
+            var closedAt = 0
+            popup.visibleChanged.connect(function() { if (!popup.visible && closedAt === 0) closedAt = Date.now() })
             editor.showMessage("Export successful", data.success)
+            var shownAt = Date.now()
             tryVerify(() => popup.opened)
             compare(popup.interval, data.interval)
             compare(popup.text, "Export successful")
             verify(Qt.colorEqual(popup.accent, data.colour))
-            // It closes by itself, not before its interval.
-            wait(data.interval - 800)
-            verify(popup.visible)
-            tryVerify(() => !popup.visible, 2000)
+            // It closes by itself, not before its interval (less the timer's coarseness).
+            tryVerify(() => closedAt !== 0, data.interval + 10000, "the popup closed by itself")
+            verify(closedAt - shownAt >= data.interval - 800, `closed ${closedAt - shownAt} ms after it showed`)
         }
 
         function test_cleanCalibrationClosesAtOnce() {
