@@ -376,6 +376,7 @@ function(tyx_add_folder_precompiled_header host)
         if(tbb)
             continue()
         endif()
+        target_compile_options(${program} PRIVATE -fPIC)
         target_precompile_headers(${program} REUSE_FROM ${host})
         list(REMOVE_ITEM qtests ${program})
         list(REMOVE_ITEM gtests ${program})
@@ -386,9 +387,9 @@ endfunction()
 
 # _tyx_skip_pch_for_empty_moc(): run once at the end of the top folder, after the test programs
 # have their precompiled headers. A test program with AUTOMOC compiles the source moc writes for
-# the headers among its sources (and those named as its sources are, beside them); when none of
-# them declares a meta-object, that source is empty, and reading the precompiled header would be
-# all its compile costs: it compiles without one.
+# the headers among its sources (and those named as its sources are, beside them) whose moc output
+# no source of it includes; when none of them declares a meta-object, that source is empty, and
+# reading the precompiled header would be all its compile costs: it compiles without one.
 function(_tyx_skip_pch_for_empty_moc)
     if(NOT TYX_BUILD_TESTS)
         return()
@@ -402,10 +403,12 @@ function(_tyx_skip_pch_for_empty_moc)
         endif()
         _tyx_target_sources(sources ${target})
         set(headers)
+        set(compiled)
         foreach(source IN LISTS sources)
             if(source MATCHES "\\.(h|hh|hpp|hxx|h\\+\\+)$")
                 list(APPEND headers "${source}")
             else()
+                list(APPEND compiled "${source}")
                 string(REGEX REPLACE "\\.[^./]+$" "" stem "${source}")
                 foreach(ext h hh hpp hxx h++)
                     if(EXISTS "${stem}.${ext}")
@@ -418,6 +421,16 @@ function(_tyx_skip_pch_for_empty_moc)
         foreach(header IN LISTS headers)
             if(EXISTS "${header}")
                 file(STRINGS "${header}" declared REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+                # A header whose moc output a source of the target includes compiles there.
+                get_filename_component(stem "${header}" NAME_WE)
+                foreach(source IN LISTS compiled)
+                    if(declared AND EXISTS "${source}")
+                        file(STRINGS "${source}" included REGEX "#include [\"<]moc_${stem}\\.cpp" LIMIT_COUNT 1)
+                        if(included)
+                            set(declared)
+                        endif()
+                    endif()
+                endforeach()
                 if(declared)
                     set(meta TRUE)
                     break()
