@@ -21,7 +21,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <chrono>
 #include <condition_variable>
