@@ -199,20 +199,30 @@ function(_tyx_pch_reach qt_result tbb_result target)
     endif()
 endfunction()
 
-# _tyx_skip_pch_for_own_options(<target>): a source of the target with compile options of its own
-# (another optimisation level, other -m options) would not match a shared header, so it parses its
-# headers itself.
-function(_tyx_skip_pch_for_own_options target)
+# _tyx_target_sources(<result> <target>): the target's sources, each by its full path (a relative
+# source is the target's folder's, not the calling folder's), leaving out generator expressions.
+function(_tyx_target_sources result target)
     get_target_property(sources ${target} SOURCES)
     get_target_property(sourceDir ${target} SOURCE_DIR)
+    set(paths)
     foreach(source IN LISTS sources)
         if(source MATCHES "^\\$<")
             continue()
         endif()
-        # A relative source is the target's folder's, not this (the top) folder's.
         if(NOT IS_ABSOLUTE "${source}")
             set(source "${sourceDir}/${source}")
         endif()
+        list(APPEND paths "${source}")
+    endforeach()
+    set(${result} ${paths} PARENT_SCOPE)
+endfunction()
+
+# _tyx_skip_pch_for_own_options(<target>): a source of the target with compile options of its own
+# (another optimisation level, other -m options) would not match a shared header, so it parses its
+# headers itself.
+function(_tyx_skip_pch_for_own_options target)
+    _tyx_target_sources(sources ${target})
+    foreach(source IN LISTS sources)
         foreach(property COMPILE_OPTIONS COMPILE_FLAGS)
             get_source_file_property(value "${source}" TARGET_DIRECTORY ${target} ${property})
             if(value)
@@ -325,6 +335,120 @@ function(_tyx_use_test_precompiled_headers)
     endforeach()
 endfunction()
 
+# tyx_add_folder_precompiled_header(<host> HEADERS <header>... LIBS <library>... PROGRAMS <program>...
+#                                   [BASE <shared host>] [INCLUDE <dir>...]):
+# called at the end of a folder of tests whose programs (of tyx_add_qtest or tyx_add_gtest, in this
+# folder) share heavy headers of their own: the fixtures and doubles of the code under test, that
+# code's headers, QtTest's. It makes the object library <host> in the folder, whose precompiled
+# header holds the headers of the shared one the programs would reuse (BASE: tyx_qtest_pch, the
+# QtTest programs', unless named) and then the given ones (relative to the folder), with the given
+# libraries' and folders' include paths and definitions, and the given programs reuse it in place
+# of the shared one. The host compiles with the folder's options, which the programs have too.
+# CMake's prologue would make the whole precompiled header a system header, so that warnings in
+# the folder's own headers went unseen: the folder's precompiled headers have none (Qt's,
+# GoogleTest's and the standard headers are system headers through their own include paths). A
+# program that reaches oneTBB keeps its shared header (see _tyx_use_test_precompiled_headers).
+# GCC reads the whole precompiled header for every source of its users, so a host pays only where
+# most of its programs' sources include most of its headers.
+function(tyx_add_folder_precompiled_header host)
+    cmake_parse_arguments(A "" "BASE" "HEADERS;LIBS;PROGRAMS;INCLUDE" ${ARGN})
+    if(NOT A_BASE)
+        set(A_BASE tyx_qtest_pch)
+    endif()
+    if(NOT TARGET ${A_BASE})
+        return()
+    endif()
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/${host}.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "/* Host of a folder's precompiled header. */\n")
+    add_library(${host} OBJECT "${source}")
+    target_link_libraries(${host} PRIVATE ${A_LIBS})
+    target_include_directories(${host} PRIVATE ${A_INCLUDE})
+    target_compile_options(${host} PRIVATE -fPIC)
+    get_target_property(shared ${A_BASE} PRECOMPILE_HEADERS)
+    list(FILTER shared INCLUDE REGEX "COMPILE_LANGUAGE:CXX")
+    list(TRANSFORM A_HEADERS PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+    target_precompile_headers(${host} PRIVATE ${shared} ${A_HEADERS})
+    set(CMAKE_PCH_PROLOGUE "" PARENT_SCOPE)
+    get_property(qtests GLOBAL PROPERTY _TYX_QTEST_PCH_USERS)
+    get_property(gtests GLOBAL PROPERTY _TYX_TEST_PCH_USERS)
+    foreach(program IN LISTS A_PROGRAMS)
+        _tyx_pch_reach(qt tbb ${program})
+        if(tbb)
+            continue()
+        endif()
+        target_compile_options(${program} PRIVATE -fPIC)
+        target_precompile_headers(${program} REUSE_FROM ${host})
+        list(REMOVE_ITEM qtests ${program})
+        list(REMOVE_ITEM gtests ${program})
+    endforeach()
+    set_property(GLOBAL PROPERTY _TYX_QTEST_PCH_USERS ${qtests})
+    set_property(GLOBAL PROPERTY _TYX_TEST_PCH_USERS ${gtests})
+endfunction()
+
+# _tyx_skip_pch_for_empty_moc(): run once at the end of the top folder, after the test programs
+# have their precompiled headers. A test program with AUTOMOC compiles the source moc writes for
+# the headers among its sources (and those named as its sources are, beside them) whose moc output
+# no source of it includes; when none of them declares a meta-object, that source is empty, and
+# reading the precompiled header would be all its compile costs: it compiles without one.
+function(_tyx_skip_pch_for_empty_moc)
+    if(NOT TYX_BUILD_TESTS)
+        return()
+    endif()
+    _tyx_folder_targets(targets "${PROJECT_SOURCE_DIR}/tests")
+    foreach(target IN LISTS targets)
+        get_target_property(automoc ${target} AUTOMOC)
+        get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+        if(NOT automoc OR NOT reused)
+            continue()
+        endif()
+        _tyx_target_sources(sources ${target})
+        set(headers)
+        set(compiled)
+        foreach(source IN LISTS sources)
+            if(source MATCHES "\\.(h|hh|hpp|hxx|h\\+\\+)$")
+                list(APPEND headers "${source}")
+            else()
+                list(APPEND compiled "${source}")
+                string(REGEX REPLACE "\\.[^./]+$" "" stem "${source}")
+                foreach(ext h hh hpp hxx h++)
+                    if(EXISTS "${stem}.${ext}")
+                        list(APPEND headers "${stem}.${ext}")
+                    endif()
+                endforeach()
+            endif()
+        endforeach()
+        set(meta FALSE)
+        foreach(header IN LISTS headers)
+            if(EXISTS "${header}")
+                file(STRINGS "${header}" declared REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+                # A header whose moc output a source of the target includes compiles there.
+                get_filename_component(stem "${header}" NAME_WE)
+                foreach(source IN LISTS compiled)
+                    if(declared AND EXISTS "${source}")
+                        file(STRINGS "${source}" included REGEX "#include [\"<]moc_${stem}\\.cpp" LIMIT_COUNT 1)
+                        if(included)
+                            set(declared)
+                        endif()
+                    endif()
+                endforeach()
+                if(declared)
+                    set(meta TRUE)
+                    break()
+                endif()
+            endif()
+        endforeach()
+        if(NOT meta)
+            get_target_property(binaryDir ${target} BINARY_DIR)
+            get_target_property(autogen ${target} AUTOGEN_BUILD_DIR)
+            if(NOT autogen)
+                set(autogen "${binaryDir}/${target}_autogen")
+            endif()
+            set_source_files_properties("${autogen}/mocs_compilation.cpp" TARGET_DIRECTORY ${target}
+                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+    endforeach()
+endfunction()
+
 # _tyx_use_qt_precompiled_header(): run once at the end of the top folder. Every library, plug-in
 # and program outside tests/ and bench/ that links a Qt module itself (whichever command made it)
 # reuses the precompiled Qt Core header, made here, in the top folder, with the same options. The
@@ -411,6 +535,7 @@ endfunction()
 if(TYX_PRECOMPILE_HEADERS AND CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR)
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_qt_precompiled_header)
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_test_precompiled_headers)
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_skip_pch_for_empty_moc)
     if(TYX_BUILD_BENCH AND NOT TYX_SANITIZER_LABEL)
         cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_bench_precompiled_headers)
     endif()

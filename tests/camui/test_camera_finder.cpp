@@ -10,8 +10,8 @@
 #include "tyx/test/TempDir.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 
 #include <algorithm>
 #include <fstream>

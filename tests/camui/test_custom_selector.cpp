@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>

@@ -7,7 +7,7 @@
 #include "tyx/test/TempDir.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

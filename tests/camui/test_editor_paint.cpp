@@ -5,7 +5,7 @@
 #include "tyx/cam/ui/WindowEditor.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdlib>
 

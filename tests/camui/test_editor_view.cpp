@@ -5,7 +5,7 @@
 
 #include <QQuickView>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using tyx::cam::ui::DisplayEditor;
 using tyx::cam::ui::WindowEditor;

@@ -12,8 +12,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 
 #include <chrono>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "tyx/cam/ui/WindowEditor.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

@@ -10,7 +10,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QUrl>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <filesystem>
 #include <memory>

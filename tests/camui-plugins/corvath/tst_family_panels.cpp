@@ -9,7 +9,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 // What the tests change on the Corvath controller: its capabilities and digital lines; each
 // change is announced as the controller's "Connected" notice would be.

@@ -13,7 +13,7 @@
 #include <QMetaType>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <cstdint>
 #include <memory>

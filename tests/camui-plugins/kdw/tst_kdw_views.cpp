@@ -21,7 +21,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -552,3 +552,6 @@ private:
 
 QUICK_TEST_MAIN_WITH_SETUP(test_camuikdw_views, CSetup)
 #include "tst_kdw_views.moc"
+// The harnesses' meta-objects compile here, with the headers this source has read already.
+#include "moc_KdwUiDialogHarness.cpp"
+#include "moc_KdwUiNucHarness.cpp"
