@@ -32,10 +32,18 @@ void CGrablinkBench::TearDown() {
     CProducerFixture::TearDown();
 }
 
+std::string FakeClSerFolder(const char* variant) {
+    // Appended in place: GCC 12 takes `std::string(...) + "/" + variant` inlined at -O1 in a unity
+    // batch for a copy past the temporary's end (a false -Warray-bounds).
+    std::string folder = TYX_FAKE_CLSER_DIR;
+    folder += '/';
+    folder += variant;
+    return folder;
+}
+
 void CGrablinkBench::UseLibrary(const char* variant) {
     m_libFolder.reset();
-    m_libFolder = std::make_unique<CEnvVar>("EURESYS_EGRABBER_LIB64",
-                                            (std::string(TYX_FAKE_CLSER_DIR) + "/" + variant).c_str());
+    m_libFolder = std::make_unique<CEnvVar>("EURESYS_EGRABBER_LIB64", FakeClSerFolder(variant).c_str());
 }
 
 int CGrablinkBench::AddLine() {

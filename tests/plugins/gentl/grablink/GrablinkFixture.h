@@ -15,6 +15,9 @@
 namespace grablinktest {
 
 using gentltest::CEnvVar;
+
+// The folder of one variant ("full", "partial", ...) of the fake serial library.
+std::string FakeClSerFolder(const char* variant);
 using gentltest::CLog;
 
 // The grabber's remote port: frame size, pixel format and tap geometry, and the two acquisition

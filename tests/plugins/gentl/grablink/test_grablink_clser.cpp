@@ -11,12 +11,9 @@
 
 using namespace tyx::cam;
 using grablinktest::CEnvVar;
+using grablinktest::FakeClSerFolder;
 
 namespace {
-
-std::string Folder(const char* variant) {
-    return std::string(TYX_FAKE_CLSER_DIR) + "/" + variant;
-}
 
 TEST(CLSerBaud, ConvertsTheTableAndNothingElse) {
     const struct {
@@ -80,7 +77,7 @@ TEST(CLSerLibraryLoad, AbsentLibraryRaisesUnableToLoad) {
 }
 
 TEST(CLSerLibraryLoad, MissingFunctionAnswersFunctionNotFound) {
-    CEnvVar folder("EURESYS_EGRABBER_LIB64", Folder("partial").c_str());
+    CEnvVar folder("EURESYS_EGRABBER_LIB64", FakeClSerFolder("partial").c_str());
     std::shared_ptr<CLSerLibrary> library = CLSerLibrary::create(kCLSerLibraryName);
     std::uint32_t count = 99;
     EXPECT_EQ(library->GetNumSerialPorts(&count), CL_ERR_FUNCTION_NOT_FOUND);
@@ -96,7 +93,7 @@ TEST(CLSerLibraryLoad, MissingFunctionAnswersFunctionNotFound) {
 }
 
 TEST(CLSerLibraryLoad, LibraryTextsArePreferred) {
-    CEnvVar folder("EURESYS_EGRABBER_LIB64", Folder("full").c_str());
+    CEnvVar folder("EURESYS_EGRABBER_LIB64", FakeClSerFolder("full").c_str());
     std::shared_ptr<CLSerLibrary> library = CLSerLibrary::create(kCLSerLibraryName);
     EXPECT_EQ(library->GetErrorText(-10008), "clseregl: Baud rate not supported");
     // A code the library has no text for falls back to the system's.
@@ -111,7 +108,7 @@ TEST(CLSerLibraryLoad, LibraryTextsArePreferred) {
 }
 
 TEST(CLSerLibraryLoad, OneInstanceWhileHeldAndAReloadAfterRelease) {
-    CEnvVar folder("EURESYS_EGRABBER_LIB64", Folder("full").c_str());
+    CEnvVar folder("EURESYS_EGRABBER_LIB64", FakeClSerFolder("full").c_str());
     std::weak_ptr<CLSerLibrary> first;
     {
         std::shared_ptr<CLSerLibrary> a = CLSerLibraryInstance();
@@ -129,7 +126,7 @@ TEST(CLSerLibraryLoad, PortsAndIdentifiersOfTheConfiguration) {
     tyx::test::CTempDir dir("clser-cfg");
     const std::string config = dir.file("clser.cfg");
     std::ofstream(config) << "port - IF0 - IF0.DEV0\nport - IF0 - IF0.DEV1\nbadid 1\n";
-    CEnvVar folder("EURESYS_EGRABBER_LIB64", Folder("full").c_str());
+    CEnvVar folder("EURESYS_EGRABBER_LIB64", FakeClSerFolder("full").c_str());
     CEnvVar file("TYX_FAKE_CLSER_CONFIG", config.c_str());
     std::shared_ptr<CLSerLibrary> library = CLSerLibraryInstance();
     EXPECT_EQ(library->numSerialPorts(), 2u);
@@ -145,7 +142,7 @@ TEST(CLSerLibraryLoad, PortsAndIdentifiersOfTheConfiguration) {
 }
 
 TEST(CLSerLibraryLoad, SerialInitNeedsSharedOwnership) {
-    CEnvVar folder("EURESYS_EGRABBER_LIB64", Folder("full").c_str());
+    CEnvVar folder("EURESYS_EGRABBER_LIB64", FakeClSerFolder("full").c_str());
     CLSerLibrary library(kCLSerLibraryName);
     EXPECT_THROW((void)library.SerialInit(0), std::bad_weak_ptr);
 }
