@@ -321,12 +321,17 @@ void CountHistogram(const SHistogramRange& range, tyx::STypedData image, std::ui
 // A word of a table takes at most one value in eight: fewer than 8 * 65536 values cannot make it wrap.
 constexpr std::size_t kWordTableRoom = 8 * 65535;
 
-CFrameHistogramCount::CFrameHistogramCount(const SHistogramRange& range, std::uint32_t* counts,
-                                           std::uint16_t bins)
-    : m_range(range), m_counts(counts), m_bins(bins), m_tables([bins] {
+CFrameHistogramCount::CFrameHistogramCount(std::uint16_t bins)
+    : m_bins(bins), m_tables([bins] {
           return SThreadTables{std::vector<std::uint16_t>(8 * std::size_t(bins), 0), kWordTableRoom,
                                std::vector<std::uint32_t>(bins, 0u)};
       }) {}
+
+void CFrameHistogramCount::Begin(const SHistogramRange& range, std::uint32_t* counts) {
+    m_range = range;
+    m_counts = counts;
+    m_counted = false;
+}
 
 SFrameBins CFrameHistogramCount::Bins(std::size_t n) {
     SThreadTables& tables = m_tables.local();
@@ -348,8 +353,11 @@ void CFrameHistogramCount::Piece(const float* values, std::size_t first, std::si
 void CFrameHistogramCount::Finish() {
     for (SThreadTables& tables : m_tables) {
         MoveWordTables(tables.words.data(), tables.counts.data(), m_bins);
-        for (std::uint32_t i = 0; i < m_bins; ++i)
+        tables.room = kWordTableRoom;
+        for (std::uint32_t i = 0; i < m_bins; ++i) {
             m_counts[i] += tables.counts[i];
+            tables.counts[i] = 0;
+        }
     }
     m_counted = true;
 }

@@ -29,20 +29,24 @@ void CountHistogram(const SHistogramRange& range, tyx::STypedData image, std::ui
                     std::uint32_t height, std::uint32_t* counts, std::uint16_t bins);
 
 // The count pass of an unmasked float image run inside another pass over the same pixels, piece by
-// piece on the pipeline's threads, where the processor has AVX2: the other pass counts each piece's
-// first pixels into the thread's word tables (FloatLinearBinsAvx2 with Bins(n)), Piece counts the
-// rest, and Finish adds the threads' tables to counts. The counts are those of CountHistogram: the
-// same bins from the same float operations, added up in another order.
+// piece on the pipeline's threads, where the processor has AVX2: Begin names the frame's range and
+// counts, the other pass counts each piece's first pixels into the thread's word tables
+// (FloatLinearBinsAvx2 with Bins(n)), Piece counts the rest, and Finish adds the threads' tables to
+// counts. The counts are those of CountHistogram: the same bins from the same float operations,
+// added up in another order. The threads' tables are kept, cleared, from one frame to the next.
 class CFrameHistogramCount {
 public:
-    CFrameHistogramCount(const SHistogramRange& range, std::uint32_t* counts, std::uint16_t bins);
+    explicit CFrameHistogramCount(std::uint16_t bins);
+
+    // Starts a frame's count of bins bins into counts; Counted() is false until its Finish.
+    void Begin(const SHistogramRange& range, std::uint32_t* counts);
 
     // The range and the calling thread's eight word tables, which take n more values (n below
     // 8 * 65536): tables that could not are moved into the thread's counts first.
     SFrameBins Bins(std::size_t n);
     // Counts values[k] for k from first to end into the calling thread's counts.
     void Piece(const float* values, std::size_t first, std::size_t end);
-    // Adds every thread's tables to counts; after it Counted() is true.
+    // Adds every thread's tables to counts and clears them; after it Counted() is true.
     void Finish();
     bool Counted() const { return m_counted; }
 
@@ -54,8 +58,8 @@ private:
         std::vector<std::uint32_t> counts;
     };
 
-    SHistogramRange m_range;
-    std::uint32_t* m_counts;
+    SHistogramRange m_range{};
+    std::uint32_t* m_counts = nullptr;
     std::uint32_t m_bins;
     tbb::enumerable_thread_specific<SThreadTables> m_tables;
     bool m_counted = false;

@@ -252,14 +252,17 @@ void CScaleUpdater::Update() {
     const bool countAlong =
         histogram.count && !m_lockScale && plateau && d.final.type == tyx::Flt32 && detail::UseAvx2Bins();
     if (countAlong) {
-        detail::CFrameHistogramCount along(histogram, m_histogramCounts.data(), bins);
-        m_peRenderer.CountFrameHistogramAlong(&along);
-        m_apeRenderer.CountFrameHistogramAlong(&along);
+        // Its threads' tables are made with the first such frame and kept for the next.
+        if (!m_frameCount)
+            m_frameCount = std::make_unique<detail::CFrameHistogramCount>(bins);
+        m_frameCount->Begin(histogram, m_histogramCounts.data());
+        m_peRenderer.CountFrameHistogramAlong(m_frameCount.get());
+        m_apeRenderer.CountFrameHistogramAlong(m_frameCount.get());
         buildIndexes();
         m_peRenderer.CountFrameHistogramAlong(nullptr);
         m_apeRenderer.CountFrameHistogramAlong(nullptr);
         // A frame the renderer did not bin on its vector path (an inverted range) is counted here.
-        if (!along.Counted())
+        if (!m_frameCount->Counted())
             countHistogram();
     } else if (histogram.count) {
         RunBoth(countHistogram, buildIndexes);

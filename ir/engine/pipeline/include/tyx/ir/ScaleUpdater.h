@@ -17,6 +17,7 @@
 #include "tyxir/Export.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace tyx::ir {
 
@@ -98,6 +99,8 @@ private:
     bool m_useLog = false;
     std::uint8_t* m_paletteIndexes = nullptr;
     std::uint32_t m_paletteIndexCount = 0;
+    // The count of the frame histogram inside the plateau renderers' binning pass (made on first use).
+    std::unique_ptr<detail::CFrameHistogramCount> m_frameCount;
     CPERenderer m_peRenderer;
     CAPERenderer m_apeRenderer;
     CASRenderer m_asRenderer;
