@@ -521,34 +521,30 @@ TEST(BandedPaths, PERendererOnIntegerFramesMatchesThePlainWalk) {
     ExpectIntegerPERendering<std::uint8_t>(UInt8, "UInt8");
 }
 
-TEST(BandedPaths, PERendererTakingFrameAfterFrameMatchesAFreshOne) {
+// One renderer takes the frame sequence frame after frame, on each thread count, beside a fresh
+// renderer per frame on one thread: render(renderer, image, indexes, scale, frame) renders a frame,
+// sameState(renderer, fresh, what) checks what the renderer keeps between frames, and the outputs
+// must be the fresh renderer's.
+template <class Renderer, class Render, class SameState>
+void ExpectFrameAfterFrameAsFresh(Render render, SameState sameState) {
     const TArray<float> values = WideValues();
     for (int threads : kThreadCounts) {
-        CPERenderer renderer;
+        Renderer renderer;
         renderer.Init();
         for (const SSequenceFrame& s : FrameSequence()) {
             const SFrame& f = s.frame;
             const std::size_t n = f.values.size();
             const std::string what = f.name + ", " + std::to_string(threads) + " threads";
             const STypedData data(const_cast<float*>(f.values.data()), Flt32);
-            CPERenderer fresh;
+            Renderer fresh;
             fresh.Init();
             TArray<unsigned char> indexes, freshIndexes;
             std::vector<std::uint8_t> image(n, 0xEE), freshImage(n, 0xDD);
             double scale[257], freshScale[257];
-            OnThreads(threads, [&] {
-                renderer.BuildPaletteIndexes(image.data(), data, f.width, f.height, values, indexes, true,
-                                             s.low, s.high, scale);
-            });
-            OnThreads(1, [&] {
-                fresh.BuildPaletteIndexes(freshImage.data(), data, f.width, f.height, values, freshIndexes,
-                                          true, s.low, s.high, freshScale);
-            });
-            const std::uint32_t bins = renderer.topBin() + 1;
-            const std::vector<std::uint32_t> histogram(renderer.histogram(), renderer.histogram() + bins);
-            EXPECT_TRUE(std::equal(histogram.begin(), histogram.end(), fresh.histogram())) << what;
-            const std::vector<std::uint32_t> map = PlainPEMap(histogram, renderer.p(), renderer.topBin());
-            EXPECT_TRUE(std::equal(map.begin(), map.end(), renderer.indexMap())) << what;
+            OnThreads(threads, [&] { render(renderer, image.data(), data, s, values, indexes, scale); });
+            OnThreads(1,
+                      [&] { render(fresh, freshImage.data(), data, s, values, freshIndexes, freshScale); });
+            sameState(renderer, fresh, what);
             EXPECT_EQ(image, freshImage) << what;
             EXPECT_EQ(std::memcmp(scale, freshScale, sizeof scale), 0) << what;
             ASSERT_EQ(indexes.size(), values.size()) << what;
@@ -559,42 +555,36 @@ TEST(BandedPaths, PERendererTakingFrameAfterFrameMatchesAFreshOne) {
     }
 }
 
+TEST(BandedPaths, PERendererTakingFrameAfterFrameMatchesAFreshOne) {
+    ExpectFrameAfterFrameAsFresh<CPERenderer>(
+        [](CPERenderer& r, std::uint8_t* image, const STypedData& data, const SSequenceFrame& s,
+           const TArray<float>& values, TArray<unsigned char>& indexes, double* scale) {
+            r.BuildPaletteIndexes(image, data, s.frame.width, s.frame.height, values, indexes, true, s.low,
+                                  s.high, scale);
+        },
+        [](const CPERenderer& renderer, const CPERenderer& fresh, const std::string& what) {
+            const std::uint32_t bins = renderer.topBin() + 1;
+            const std::vector<std::uint32_t> histogram(renderer.histogram(), renderer.histogram() + bins);
+            EXPECT_TRUE(std::equal(histogram.begin(), histogram.end(), fresh.histogram())) << what;
+            const std::vector<std::uint32_t> map = PlainPEMap(histogram, renderer.p(), renderer.topBin());
+            EXPECT_TRUE(std::equal(map.begin(), map.end(), renderer.indexMap())) << what;
+        });
+}
+
 // The detail-enhancing renderer walks only the bins a frame counts and leaves the rest of its
 // histogram and map as the frames before left them where they already hold the right entries:
 // frame after frame, the whole histogram, the whole map and the outputs are a fresh renderer's.
 TEST(BandedPaths, DDERendererTakingFrameAfterFrameMatchesAFreshOne) {
-    const TArray<float> values = WideValues();
-    for (int threads : kThreadCounts) {
-        CDDERenderer renderer;
-        renderer.Init();
-        for (const SSequenceFrame& s : FrameSequence()) {
-            const SFrame& f = s.frame;
-            const std::size_t n = f.values.size();
-            const std::string what = f.name + ", " + std::to_string(threads) + " threads";
-            const STypedData data(const_cast<float*>(f.values.data()), Flt32);
-            CDDERenderer fresh;
-            fresh.Init();
-            TArray<unsigned char> indexes, freshIndexes;
-            std::vector<std::uint8_t> image(n, 0xEE), freshImage(n, 0xDD);
-            double scale[257], freshScale[257];
-            OnThreads(threads, [&] {
-                renderer.BuildPaletteIndexes(image.data(), data, f.width, f.height, values, indexes, true,
-                                             s.low, s.high, scale, unitTemperatureFactory);
-            });
-            OnThreads(1, [&] {
-                fresh.BuildPaletteIndexes(freshImage.data(), data, f.width, f.height, values, freshIndexes,
-                                          true, s.low, s.high, freshScale, unitTemperatureFactory);
-            });
+    ExpectFrameAfterFrameAsFresh<CDDERenderer>(
+        [](CDDERenderer& r, std::uint8_t* image, const STypedData& data, const SSequenceFrame& s,
+           const TArray<float>& values, TArray<unsigned char>& indexes, double* scale) {
+            r.BuildPaletteIndexes(image, data, s.frame.width, s.frame.height, values, indexes, true, s.low,
+                                  s.high, scale, unitTemperatureFactory);
+        },
+        [](const CDDERenderer& renderer, const CDDERenderer& fresh, const std::string& what) {
             EXPECT_EQ(renderer.histogram(), fresh.histogram()) << what;
             EXPECT_EQ(renderer.indexMap(), fresh.indexMap()) << what;
-            EXPECT_EQ(image, freshImage) << what;
-            EXPECT_EQ(std::memcmp(scale, freshScale, sizeof scale), 0) << what;
-            ASSERT_EQ(indexes.size(), values.size()) << what;
-            for (std::size_t i = 0; i < values.size(); ++i)
-                EXPECT_EQ(indexes.data()[i], freshIndexes.data()[i])
-                    << what << ", value " << values.data()[i];
-        }
-    }
+        });
 }
 
 TEST(BandedPaths, LinearPaletteIndexesMatchThePerValueRule) {
