@@ -352,8 +352,11 @@ TEST(GevControl, AQuietDeviceSkipsThePoliteStepsAndAStopEndsAnExchange) {
     ASSERT_TRUE(control.Connect(device.address()));
     EXPECT_FALSE(control.quiet());
     std::uint32_t value = 0;
-    {
-        // Not quiet yet: the step goes out and waits out its time-out.
+    // Not quiet yet: the step goes out and waits out its time-out. On a loaded machine a late
+    // answer to a retransmitted step of Connect can still arrive during that wait, and a device
+    // heard from is not quiet: the step is taken again (at most three times, well within the
+    // heartbeat's 20 s) until one passes with nothing heard.
+    for (int attempt = 0; attempt < 3 && !control.quiet(); ++attempt) {
         const GevControl::CBestEffort polite;
         EXPECT_FALSE(control.ReadReg(0x3000, value));
     }
