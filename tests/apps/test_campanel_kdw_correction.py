@@ -24,6 +24,9 @@ ENVIRONMENT = {"TYXCAM_ENABLE_EMULATORS": "1"}
 # the panel shows its Mfg tab) in the bar right of the three 40-pixel buttons (x 269 to 343).
 KDW_CONNECT = (20, 20)
 CORRECTION_TAB = (305, 20)
+# Inside the Correction tab, grey until the tab is the current one.
+CORRECTION_TAB_PROBE = (270, 30, 6, 6)
+TAB_SELECTED = "#EFEFEF"
 # The finder popup (camui/tyxcamui/controls/CameraFinderPopup.qml): the five emulated Kdw cameras
 # 40 pixels apart below the header; the popup reaches below y 260 only once all are listed.
 FIRST_ROW = (100, 88)
@@ -58,7 +61,8 @@ class CamPanelKdwCorrectionTest(unittest.TestCase):
     def test_the_correction_tab_of_the_emulated_camera(self):
         with CProgram(self.prefix.program, library_path=self.prefix.lib, name="CamPanel", env=ENVIRONMENT) as run:
             window = connect_first_camera(run, "kdw")
-            run.click(window, *CORRECTION_TAB)
+            # A click that lands while the panel still lays out the connected camera's tabs is lost.
+            run.click_until_colour(window, CORRECTION_TAB, CORRECTION_TAB_PROBE, TAB_SELECTED, "kdw-correction-tab")
             run.matches_golden(window, "campanel-kdw-correction")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 

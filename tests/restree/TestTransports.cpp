@@ -3,6 +3,7 @@
 #include "linklayer/LinkLayer.h"
 #include "linklayer/SerialControl.h"
 #include "tyx/test/Environment.h"
+#include "tyx/test/Pty.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -147,7 +148,9 @@ int CTransportFixture::Open(ETransport transport, const std::string& file, const
         std::string a = workDir + "/ptyA", b = workDir + "/ptyB";
         if (!m_socat.Start({"/usr/bin/socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b}, false))
             return reserrFailed;
-        for (int i = 0; i < 500 && !(std::filesystem::exists(a) && std::filesystem::exists(b)); ++i)
+        for (int i = 0; i < 500 && !(std::filesystem::exists(a) && std::filesystem::exists(b) &&
+                                     tyx::test::IsRawPty(a) && tyx::test::IsRawPty(b));
+             ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!m_server.Start({ServerPath(), "--db", file, "--serial", a}, true) ||
             m_server.ReadLine(10000) != "ready")

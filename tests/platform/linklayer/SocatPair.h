@@ -3,6 +3,7 @@
 // test's own, so that tests can run in parallel. The socat process is ended when the pair goes.
 // Also starts helper processes (a scripted device) that end with the pair.
 #include "tyx/test/Process.h"
+#include "tyx/test/Pty.h"
 #include "tyx/test/TempDir.h"
 
 #include <chrono>
@@ -32,7 +33,8 @@ public:
             return;
         m_pid = Spawn({"/usr/bin/socat", "pty,raw,echo=0,link=" + m_a, "pty,raw,echo=0,link=" + m_b});
         for (int i = 0; i < 500 && m_pid > 0; ++i) {
-            if (std::filesystem::exists(m_a) && std::filesystem::exists(m_b)) {
+            if (std::filesystem::exists(m_a) && std::filesystem::exists(m_b) && tyx::test::IsRawPty(m_a) &&
+                tyx::test::IsRawPty(m_b)) {
                 m_ready = true;
                 break;
             }
