@@ -34,19 +34,29 @@ LISTED_PROBE = (4, 260, 4, 4)
 
 KDW_NO_CAMERA_STRIP = "#FF6A00"
 NO_CAMERA_PROBE = (20, 60, 100, 4)
+# The same banner right of the finder popup, which covers the probe above while it is open.
+NO_CAMERA_PROBE_BESIDE_FINDER = (440, 62, 100, 4)
+# With the connected camera's SSD tab the bar holds seven tabs: the light edge between the
+# Correction tab and the one before it is at x 264 (inside the Setup tab of the six without one).
+SEVENTH_TAB_EDGE = (264, 30, 1, 4)
+TAB_EDGE = "#EFEFEF"
 FINDER_BACKGROUND = "#2F2F37"
 
 
 def connect_first_camera(run, shot):
     """Waits for the panel's window with its no-camera banner, connects the first emulated camera
-    through the finder and waits until the banner goes; answers the window. The pictures are
-    kept as <shot>-start, <shot>-finder and <shot>-connected."""
+    through the finder and waits until the banner has gone and the bar has the camera's tabs;
+    answers the window. The pictures are kept as <shot>-start, <shot>-finder and <shot>-connected.
+    The finder stays open a while after the click on a loaded machine, so the banner is probed
+    where the popup does not cover it."""
     window = run.window(TITLE)
     run.wait_colour(window, NO_CAMERA_PROBE, KDW_NO_CAMERA_STRIP, shot + "-start")
     run.click(window, *KDW_CONNECT)
     run.wait_colour(window, LISTED_PROBE, FINDER_BACKGROUND, shot + "-finder")
     run.click(window, *FIRST_ROW)
-    run.wait_colour(window, NO_CAMERA_PROBE, lambda colour: colour != KDW_NO_CAMERA_STRIP, shot + "-connected")
+    run.wait_colour(window, NO_CAMERA_PROBE_BESIDE_FINDER, lambda colour: colour != KDW_NO_CAMERA_STRIP,
+                    shot + "-connected")
+    run.wait_colour(window, SEVENTH_TAB_EDGE, TAB_EDGE, shot + "-connected")
     return window
 
 

@@ -18,12 +18,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,13 +77,18 @@ protected:
 
     // Whether call opens the named pipe at name for reading: a writer polls the pipe, which it
     // can open only while a reader has it open, and then feeds the reader a few bytes and ends
-    // the file, so that a reader never waits for long.
+    // the file, so that a reader never waits for long. A reader that has closed the pipe before
+    // the write makes it fail with EPIPE; the writer blocks SIGPIPE, which would end the program.
     bool OpensPipe(const std::string& name, const std::function<void()>& call) {
         const std::string path = dir.file(name);
         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
         std::atomic<bool> done{false};
         std::atomic<bool> opened{false};
         std::thread writer([&] {
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
             while (!done.load()) {
                 const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
                 if (fd >= 0) {
