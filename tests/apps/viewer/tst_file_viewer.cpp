@@ -431,7 +431,9 @@ private slots:
 int main(int argc, char** argv) {
     if (!DataHome().isValid())
         return 1;
+    // The viewer's settings and data live in the run's own folder: a run never sees another's.
     qputenv("XDG_DATA_HOME", DataHome().path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (DataHome().path() + QStringLiteral("/config")).toUtf8());
     QCoreApplication::setOrganizationName(QStringLiteral("VURK Systems"));
     QCoreApplication::setApplicationName(QStringLiteral("Ir File Viewer"));
     const QString user = DataHome().path() + QStringLiteral("/VURK Systems/Ir File Viewer/palettes");
