@@ -5,7 +5,12 @@ probe program, which converts every count of the linear range to a temperature a
 temperatures to integration times with the library. This file computes the same from the model's
 text alone: in-band radiance by its own Gauss-Legendre quadrature, the response's inverse, and the
 radiance's inverse by bisection. Temperatures must agree within 1e-4 K and integration times within
-1e-5 relative; counts without a temperature must be the same ones."""
+1e-5 relative; counts without a temperature must be the same ones.
+
+    hypercal_oracle.py <probe> [<part>/<parts>]
+
+With <part>/<parts> (1-based) only every <parts>-th case from the <part>-th on is compared, so that
+the parts of the cases can run side by side."""
 import subprocess
 import sys
 
@@ -68,6 +73,10 @@ def f32(x):
 
 def main():
     probe = sys.argv[1]
+    part, parts = map(int, sys.argv[2].split("/")) if len(sys.argv) > 2 else (1, 1)
+    if not 1 <= part <= parts:
+        print(f"part {part} of {parts}: no such part")
+        return 2
     # The emulated camera's three calibrated NUCs, a second-order response of either sign, a
     # short and a long integration time.
     base = [
@@ -82,6 +91,7 @@ def main():
         for it in (1200.0, 180.0, 20000.0):
             cal = {k: (f32(v) if isinstance(v, float) else v) for k, v in cal.items()}
             cases.append((cal, f32(it), [5.0, 30.0, 150.0, 300.0], (cal["lo"] + cal["hi"]) * 0.5))
+    cases = cases[part - 1::parts]
     text = ""
     for cal, it, temps, count in cases:
         fields = [cal["a"], cal["b"], cal["p2"], cal["o_dl"], cal["o_s"], cal["o_it"], cal["tau"], cal["lo"],
