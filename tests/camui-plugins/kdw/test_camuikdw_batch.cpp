@@ -621,6 +621,9 @@ private slots:
         QCOMPARE(f.controller->progressAnswers().back(), -1);
         QCOMPARE(f.controller->downloads().size(), std::size_t(1));
     }
+
+private:
+    tyx::cam::test::CUiSandbox m_sandbox{"camuikdw-batch"};
 };
 
 QTEST_MAIN(TestBatch)

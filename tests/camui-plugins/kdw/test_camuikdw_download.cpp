@@ -310,6 +310,9 @@ private slots:
         const auto answers = f.controller->progressAnswers();
         QCOMPARE(answers.back(), -1);
     }
+
+private:
+    tyx::cam::test::CUiSandbox m_sandbox{"camuikdw-download"};
 };
 
 QTEST_MAIN(TestDownload)

@@ -385,6 +385,9 @@ private slots:
         QCOMPARE(f.camera->Count("SsdLoadMovie"), 0);
         QCOMPARE(tab.state(), S::LOADING);
     }
+
+private:
+    tyx::cam::test::CUiSandbox m_sandbox{"camuikdw-ssd-tab"};
 };
 
 QTEST_MAIN(TestSsdTab)
