@@ -5,7 +5,8 @@
 // and the gate holds every call of one operation until it is opened. The lock-in filter code and
 // estimated frequency keep what is written to them, as the camera does.
 // CStreamDevice logs the pauses and resumes of its stream. SAdvancedFixture is the camera model
-// over that camera and the controller double; Refreshed runs a model's full read to its end.
+// over that camera and the controller double; Refreshed (KdwUiFixture.h) runs a model's full read
+// to its end.
 #include "KdwUiFixture.h"
 
 #include <QTest>
@@ -63,6 +64,8 @@ namespace tyx::cam::test {
 
 class CAdvancedCamera : public CKdwUiCamera {
 public:
+    CAdvancedCamera();
+    ~CAdvancedCamera() override;
 #define TYX_KDW_UI_ADVANCED_MEMBER(operation, type, member) type member{};
     TYX_KDW_UI_ADVANCED_VALUES(TYX_KDW_UI_ADVANCED_MEMBER)
 #undef TYX_KDW_UI_ADVANCED_MEMBER
@@ -73,36 +76,20 @@ public:
     TYX_KDW_UI_ADVANCED_PRESET_VALUES(TYX_KDW_UI_ADVANCED_PRESET_MEMBER)
 #undef TYX_KDW_UI_ADVANCED_PRESET_MEMBER
 
-#define TYX_KDW_UI_ADVANCED_GETTER(operation, type, member)                                                  \
-    std::uint32_t operation(type* out) override {                                                            \
-        return Put(CKDWSDKMock::operation(out), out, member);                                                \
-    }
+#define TYX_KDW_UI_ADVANCED_GETTER(operation, type, member) std::uint32_t operation(type* out) override;
     TYX_KDW_UI_ADVANCED_VALUES(TYX_KDW_UI_ADVANCED_GETTER)
 #undef TYX_KDW_UI_ADVANCED_GETTER
 #define TYX_KDW_UI_ADVANCED_LIMITS_GETTER(operation, member)                                                 \
-    std::uint32_t operation(float* min, float* max) override {                                               \
-        const std::uint32_t result = CKDWSDKMock::operation(min, max);                                       \
-        if (result == 0) {                                                                                   \
-            *min = member[0];                                                                                \
-            *max = member[1];                                                                                \
-        }                                                                                                    \
-        return result;                                                                                       \
-    }
+    std::uint32_t operation(float* min, float* max) override;
     TYX_KDW_UI_ADVANCED_LIMITS(TYX_KDW_UI_ADVANCED_LIMITS_GETTER)
 #undef TYX_KDW_UI_ADVANCED_LIMITS_GETTER
 #define TYX_KDW_UI_ADVANCED_PRESET_GETTER(operation, type, member)                                           \
-    std::uint32_t operation(unsigned char preset, type* out) override {                                      \
-        return Put(CKDWSDKMock::operation(preset, out), out, member[preset % 4]);                            \
-    }
+    std::uint32_t operation(unsigned char preset, type* out) override;
     TYX_KDW_UI_ADVANCED_PRESET_VALUES(TYX_KDW_UI_ADVANCED_PRESET_GETTER)
 #undef TYX_KDW_UI_ADVANCED_PRESET_GETTER
 
-    std::uint32_t SetLockinAlphaFilter(unsigned char filter) override {
-        return Keep(CKDWSDKMock::SetLockinAlphaFilter(filter), lockinFilter, filter);
-    }
-    std::uint32_t SetLockinEstInputFreq(float frequency) override {
-        return Keep(CKDWSDKMock::SetLockinEstInputFreq(frequency), lockinEstFrequency, frequency);
-    }
+    std::uint32_t SetLockinAlphaFilter(unsigned char filter) override;
+    std::uint32_t SetLockinEstInputFreq(float frequency) override;
 
 private:
     template <class T> static std::uint32_t Keep(std::uint32_t result, T& member, T value) {
@@ -111,44 +98,24 @@ private:
         return result;
     }
 };
-#undef TYX_KDW_UI_ADVANCED_VALUES
-#undef TYX_KDW_UI_ADVANCED_LIMITS
-#undef TYX_KDW_UI_ADVANCED_PRESET_VALUES
 
 // A device whose stream pauses and resumes are logged ("Pause", "Resume"), in order.
 class CStreamDevice : public CKdwUiDevice {
 public:
-    CStreamDevice() : CKdwUiDevice("KdwUiTest") {}
+    ~CStreamDevice() override;
+    CStreamDevice();
 
-    bool PauseContinuous() override {
-        Log("Pause");
-        return true;
-    }
-    bool ResumeContinuous() override {
-        Log("Resume");
-        return true;
-    }
-    std::vector<std::string> log() const {
-        std::lock_guard lock(m_lock);
-        return m_log;
-    }
+    bool PauseContinuous() override;
+    bool ResumeContinuous() override;
+    std::vector<std::string> log() const;
     // Appends an entry of the test's own (a FrameSizeChanged subscriber writes one), so that the
     // order of events shows in one list.
-    void Log(const char* entry) {
-        std::lock_guard lock(m_lock);
-        m_log.push_back(entry);
-    }
+    void Log(const char* entry);
 
 private:
     mutable std::mutex m_lock;
     std::vector<std::string> m_log;
 };
-
-// Runs a model's full read and waits for it to end.
-template <class Model> bool Refreshed(Model* model) {
-    model->refresh();
-    return QTest::qWaitFor([model] { return model->hasRefreshed() && !model->refreshing(); }, 10000);
-}
 
 struct SAdvancedFixture : TUiFixture<CAdvancedCamera, CKdwUiController> {
     // Gives the controller a logging device whose FrameSizeChanged is logged as "FrameSizeChanged".

@@ -35,19 +35,14 @@ template <class T> std::uint32_t Put(std::uint32_t result, T* out, T value) {
         *out = value;
     return result;
 }
-inline std::uint32_t CopyText(std::uint32_t result, const std::string& text, char* buffer, int size) {
-    if (result == 0 && size > 0) {
-        const std::size_t length = std::min(text.size(), std::size_t(size - 1));
-        std::memcpy(buffer, text.data(), length);
-        buffer[length] = '\0';
-    }
-    return result;
-}
+std::uint32_t CopyText(std::uint32_t result, const std::string& text, char* buffer, int size);
 
 } // namespace dialogs
 
 class CKdwUiStateCamera : public CKdwUiNucCamera {
 public:
+    CKdwUiStateCamera();
+    ~CKdwUiStateCamera() override;
     // The current state's name and whether it is the factory default state.
     std::string currentName;
     bool factoryState = false;
@@ -56,128 +51,29 @@ public:
     // When given, the names the listing gives, in this order; otherwise the stored states by name.
     std::vector<std::string> stateOrder;
 
-    void AddState(const std::string& name, std::string bytes = "state") {
-        std::lock_guard lock(m_stateLock);
-        files[Key("state", name.c_str())] = std::move(bytes);
-    }
-    bool HoldsState(const std::string& name) const {
-        std::lock_guard lock(m_stateLock);
-        return files.count(Key("state", name.c_str())) != 0;
-    }
+    void AddState(const std::string& name, std::string bytes = "state");
+    bool HoldsState(const std::string& name) const;
     // The names given to one name-taking operation ("SaveStateAs", "LoadState", "DeleteState",
     // "RenameState" as "old>new"), oldest first.
-    std::vector<std::string> Named(const std::string& operation) const {
-        std::lock_guard lock(m_stateLock);
-        std::vector<std::string> found;
-        for (const auto& [name, argument] : m_named)
-            if (name == operation)
-                found.push_back(argument);
-        return found;
-    }
+    std::vector<std::string> Named(const std::string& operation) const;
 
-    std::uint32_t GetStateName(char* buffer, int size) override {
-        const std::uint32_t result = CKdwUiNucCamera::GetStateName(buffer, size);
-        std::lock_guard lock(m_stateLock);
-        return dialogs::CopyText(result, currentName, buffer, size);
-    }
-    std::uint32_t IsFactoryDefaultState(bool* factory) override {
-        return Put(CKdwUiNucCamera::IsFactoryDefaultState(factory), factory, factoryState);
-    }
-    std::uint32_t ListStates(tyx::TArray<kdwSDirEntry>& list) override {
-        if (const std::uint32_t result = CKdwUiNucCamera::ListStates(list))
-            return result;
-        std::lock_guard lock(m_stateLock);
-        list.clear();
-        std::vector<std::string> names = stateOrder;
-        if (names.empty()) {
-            for (const auto& [key, bytes] : files)
-                if (key.rfind("state:", 0) == 0)
-                    names.push_back(key.substr(6));
-        }
-        for (const std::string& name : names) {
-            kdwSDirEntry entry;
-            entry.name = name.c_str();
-            const auto time = stateTimes.find(name);
-            entry.timeLastModified = time == stateTimes.end() ? 0 : time->second;
-            list.push_back(entry);
-        }
-        return 0;
-    }
-    std::uint32_t StateExists(const char* name) override {
-        if (const std::uint32_t result = CKdwUiNucCamera::StateExists(name))
-            return result;
-        return HoldsState(name) ? 0 : kMissing;
-    }
-    std::uint32_t SaveStateAs(const char* name) override {
-        if (const std::uint32_t result = Name("SaveStateAs", name, CKdwUiNucCamera::SaveStateAs(name)))
-            return result;
-        std::lock_guard lock(m_stateLock);
-        files[Key("state", name)] = "saved";
-        currentName = name;
-        factoryState = false;
-        return 0;
-    }
-    std::uint32_t SaveState() override {
-        if (const std::uint32_t result = CKdwUiNucCamera::SaveState())
-            return result;
-        std::string name;
-        {
-            std::lock_guard lock(m_stateLock);
-            name = currentName;
-        }
-        return SaveStateAs(name.c_str());
-    }
-    std::uint32_t LoadState(const char* name) override {
-        if (const std::uint32_t result = Name("LoadState", name, CKdwUiNucCamera::LoadState(name)))
-            return result;
-        std::lock_guard lock(m_stateLock);
-        if (!files.count(Key("state", name)))
-            return kMissing;
-        currentName = name;
-        factoryState = false;
-        return 0;
-    }
-    std::uint32_t DeleteState(const char* name) override {
-        if (const std::uint32_t result = Name("DeleteState", name, CKdwUiNucCamera::DeleteState(name)))
-            return result;
-        std::lock_guard lock(m_stateLock);
-        return files.erase(Key("state", name)) ? 0 : kMissing;
-    }
-    std::uint32_t RenameState(const char* oldName, const char* newName) override {
-        const std::string pair = std::string(oldName) + ">" + newName;
-        if (const std::uint32_t result =
-                Name("RenameState", pair.c_str(), CKdwUiNucCamera::RenameState(oldName, newName)))
-            return result;
-        std::lock_guard lock(m_stateLock);
-        const auto found = files.find(Key("state", oldName));
-        if (found == files.end())
-            return kMissing;
-        std::string bytes = std::move(found->second);
-        files.erase(found);
-        files[Key("state", newName)] = std::move(bytes);
-        return 0;
-    }
+    std::uint32_t GetStateName(char* buffer, int size) override;
+    std::uint32_t IsFactoryDefaultState(bool* factory) override;
+    std::uint32_t ListStates(tyx::TArray<kdwSDirEntry>& list) override;
+    std::uint32_t StateExists(const char* name) override;
+    std::uint32_t SaveStateAs(const char* name) override;
+    std::uint32_t SaveState() override;
+    std::uint32_t LoadState(const char* name) override;
+    std::uint32_t DeleteState(const char* name) override;
+    std::uint32_t RenameState(const char* oldName, const char* newName) override;
     // The file-level transfers under the Std ones: a stalled one stops when the callback says so.
     std::uint32_t DownloadState(const char* name, tyx::TSharedPtr<tyx::IFile> file,
-                                tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        const auto stored = files.find(Key("state", name));
-        if (!Stall(progress, stored == files.end() ? 0u : unsigned(stored->second.size())))
-            return kMissing;
-        return CKdwUiNucCamera::DownloadState(name, file, progress);
-    }
+                                tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadState(const char* name, tyx::TSharedPtr<tyx::IFile> file,
-                              tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        if (!Stall(progress, unsigned(file->GetSize())))
-            return kMissing;
-        return CKdwUiNucCamera::UploadState(name, file, progress);
-    }
+                              tyx::delegate<int(unsigned int, unsigned int)> progress) override;
 
 private:
-    std::uint32_t Name(const char* operation, const char* name, std::uint32_t result) {
-        std::lock_guard lock(m_stateLock);
-        m_named.emplace_back(operation, name ? name : "");
-        return result;
-    }
+    std::uint32_t Name(const char* operation, const char* name, std::uint32_t result);
 
     mutable std::mutex m_stateLock;
     std::vector<std::pair<std::string, std::string>> m_named;
@@ -247,9 +143,11 @@ using CKdwUiDialogStateCamera = TKdwUiDialogCamera<CKdwUiStateCamera>;
 
 class CKdwUiStateController : public CKdwUiController {
 public:
-    bool LoadState(const char* name) override { return kdwLoadState(handle, name) == 0; }
-    bool LoadFactoryDefaults() override { return kdwLoadFactoryDefaults(handle) == 0; }
-    bool LoadHardDefaults() override { return kdwLoadHardDefaults(handle) == 0; }
+    CKdwUiStateController();
+    ~CKdwUiStateController() override;
+    bool LoadState(const char* name) override;
+    bool LoadFactoryDefaults() override;
+    bool LoadHardDefaults() override;
 };
 
 } // namespace tyx::cam::test

@@ -73,4 +73,10 @@ template <class Camera, class Controller> struct TUiFixture {
 
 using SFixture = TUiFixture<CKdwUiCamera, CKdwUiController>;
 
+// Starts a full read of a model and answers whether it ended within ten seconds.
+template <class Model> bool Refreshed(Model* model) {
+    model->refresh();
+    return QTest::qWaitFor([model] { return model->hasRefreshed() && !model->refreshing(); }, 10000);
+}
+
 } // namespace tyx::cam::test

@@ -50,6 +50,8 @@ namespace tyx::cam::test {
 
 class CLensCamera : public CSetupCamera {
 public:
+    CLensCamera();
+    ~CLensCamera() override;
 #define TYX_KDW_UI_LENS_MEMBER(operation, type, member) type member{};
     TYX_KDW_UI_LENS_VALUES(TYX_KDW_UI_LENS_MEMBER)
 #undef TYX_KDW_UI_LENS_MEMBER
@@ -67,144 +69,48 @@ public:
     // The names of the lens states loaded, in order (the call log holds only their addresses).
     std::vector<std::string> loadedStates;
 
-#define TYX_KDW_UI_LENS_GETTER(operation, type, member)                                                      \
-    std::uint32_t operation(type* out) override {                                                            \
-        return Put(CKDWSDKMock::operation(out), out, member);                                                \
-    }
+#define TYX_KDW_UI_LENS_GETTER(operation, type, member) std::uint32_t operation(type* out) override;
     TYX_KDW_UI_LENS_VALUES(TYX_KDW_UI_LENS_GETTER)
 #undef TYX_KDW_UI_LENS_GETTER
 
-    std::uint32_t GetFocusNearPos(unsigned char fov, unsigned int* out) override {
-        return Put(CKDWSDKMock::GetFocusNearPos(fov, out), out, nearPositions[fov % 3]);
-    }
-    std::uint32_t GetFocusFarPos(unsigned char fov, unsigned int* out) override {
-        return Put(CKDWSDKMock::GetFocusFarPos(fov, out), out, farPositions[fov % 3]);
-    }
-    std::uint32_t MfgGetFocusSlowControl(unsigned char fov, unsigned char* out) override {
-        return Put(CKDWSDKMock::MfgGetFocusSlowControl(fov, out), out, slowControl);
-    }
-    std::uint32_t MfgGetFocusPositionIncrement(unsigned char fov, unsigned int* out) override {
-        return Put(CKDWSDKMock::MfgGetFocusPositionIncrement(fov, out), out, slowIncrement);
-    }
-    std::uint32_t GetFocusCurrentPos(unsigned int* out) override {
-        const std::uint32_t result = CKDWSDKMock::GetFocusCurrentPos(out);
-        if (result == 0)
-            *out = focusPosition.fetch_add(focusStep.load());
-        return result;
-    }
-    std::uint32_t GetFocusRange(unsigned int* minimum, unsigned int* maximum) override {
-        return Pair(CKDWSDKMock::GetFocusRange(minimum, maximum), minimum, maximum, focusRange);
-    }
-    std::uint32_t GetFOVRange(unsigned int* minimum, unsigned int* maximum) override {
-        return Pair(CKDWSDKMock::GetFOVRange(minimum, maximum), minimum, maximum, zoomRange);
-    }
+    std::uint32_t GetFocusNearPos(unsigned char fov, unsigned int* out) override;
+    std::uint32_t GetFocusFarPos(unsigned char fov, unsigned int* out) override;
+    std::uint32_t MfgGetFocusSlowControl(unsigned char fov, unsigned char* out) override;
+    std::uint32_t MfgGetFocusPositionIncrement(unsigned char fov, unsigned int* out) override;
+    std::uint32_t GetFocusCurrentPos(unsigned int* out) override;
+    std::uint32_t GetFocusRange(unsigned int* minimum, unsigned int* maximum) override;
+    std::uint32_t GetFOVRange(unsigned int* minimum, unsigned int* maximum) override;
     std::uint32_t GetWindow(unsigned char preset, unsigned short* x, unsigned short* y, unsigned short* width,
-                            unsigned short* height) override {
-        const std::uint32_t result = CKDWSDKMock::GetWindow(preset, x, y, width, height);
-        if (result == 0) {
-            *x = 0;
-            *y = 0;
-            *width = windowWidth;
-            *height = windowHeight;
-        }
-        return result;
-    }
-    std::uint32_t ReadEventQueue(kdwEEventType* event) override {
-        const std::uint32_t result = CKDWSDKMock::ReadEventQueue(event);
-        std::lock_guard lock(m_eventsLock);
-        if (result == 0 && !m_events.empty()) {
-            *event = m_events.front();
-            m_events.pop_front();
-        }
-        return result;
-    }
+                            unsigned short* height) override;
+    std::uint32_t ReadEventQueue(kdwEEventType* event) override;
     // Queues an event for the next read of the queue.
-    void Queue(kdwEEventType event) {
-        std::lock_guard lock(m_eventsLock);
-        m_events.push_back(event);
-    }
+    void Queue(kdwEEventType event);
 
-    std::uint32_t ListLensStates(tyx::TArray<kdwSDirEntry>& list) override {
-        const std::uint32_t result = CKDWSDKMock::ListLensStates(list);
-        if (result != 0)
-            return result;
-        for (const std::string& name : lensStates) {
-            kdwSDirEntry entry;
-            entry.name = name.c_str();
-            list.Add(entry);
-        }
-        return 0;
-    }
-    std::uint32_t LoadLensState(const char* name) override {
-        const std::uint32_t result = CKDWSDKMock::LoadLensState(name);
-        if (result == 0)
-            loadedStates.push_back(name);
-        return result;
-    }
-    std::uint32_t SaveLensStateAs(const char* name) override {
-        const std::uint32_t result = CKDWSDKMock::SaveLensStateAs(name);
-        if (result != 0)
-            return result;
-        const std::string saved(name);
-        if (saved.find('/') != std::string::npos)
-            return 1;
-        const auto spelt = listedAs.find(saved);
-        const std::string listed = spelt == listedAs.end() ? saved : spelt->second;
-        if (std::find(lensStates.begin(), lensStates.end(), listed) == lensStates.end())
-            lensStates.push_back(listed);
-        return 0;
-    }
-    std::uint32_t RenameLensState(const char* oldName, const char* newName) override {
-        const std::uint32_t result = CKDWSDKMock::RenameLensState(oldName, newName);
-        if (result != 0)
-            return result;
-        const auto found = std::find(lensStates.begin(), lensStates.end(), std::string(oldName));
-        if (found == lensStates.end())
-            return 1;
-        *found = newName;
-        return 0;
-    }
-    std::uint32_t DeleteLensState(const char* name) override {
-        const std::uint32_t result = CKDWSDKMock::DeleteLensState(name);
-        if (result != 0)
-            return result;
-        const auto found = std::find(lensStates.begin(), lensStates.end(), std::string(name));
-        if (found == lensStates.end())
-            return 1;
-        lensStates.erase(found);
-        return 0;
-    }
+    std::uint32_t ListLensStates(tyx::TArray<kdwSDirEntry>& list) override;
+    std::uint32_t LoadLensState(const char* name) override;
+    std::uint32_t SaveLensStateAs(const char* name) override;
+    std::uint32_t RenameLensState(const char* oldName, const char* newName) override;
+    std::uint32_t DeleteLensState(const char* name) override;
 
 private:
     static std::uint32_t Pair(std::uint32_t result, unsigned int* minimum, unsigned int* maximum,
-                              const unsigned int (&values)[2]) {
-        if (result == 0) {
-            *minimum = values[0];
-            *maximum = values[1];
-        }
-        return result;
-    }
+                              const unsigned int (&values)[2]);
 
     std::mutex m_eventsLock;
     std::deque<kdwEEventType> m_events;
 };
-#undef TYX_KDW_UI_LENS_VALUES
 
 class CLensController : public CSetupController {
 public:
+    CLensController();
+    ~CLensController() override;
     std::atomic<bool> reduceNoise{false};
     std::vector<bool> noiseWrites;
     std::atomic<int> reconfigures{0};
 
-    bool GetReduceNoise() override { return reduceNoise; }
-    void SetReduceNoise(bool on) override {
-        noiseWrites.push_back(on);
-        reduceNoise = on;
-    }
-    void ReconfigureCapabilities() override {
-        record.configure(this);
-        ++reconfigures;
-    }
+    bool GetReduceNoise() override;
+    void SetReduceNoise(bool on) override;
+    void ReconfigureCapabilities() override;
 };
 
 struct SLensFixture : TUiFixture<CLensCamera, CLensController> {};

@@ -4,7 +4,7 @@
 // voltages, the filter slots and the filter-id names), an operation named in failures answers 1
 // and writes nothing (CKdwUiCamera), and the gate holds every call of one operation until it is
 // opened. The voltage writes are kept with their names. SMfgSettingsFixture is the camera model over it,
-// and Refreshed() runs one read of a model to its end.
+// and Refreshed() (KdwUiFixture.h) runs one read of a model to its end.
 #include "KdwUiPanelDoubles.h"
 
 #include <map>
@@ -37,6 +37,8 @@ namespace tyx::cam::test {
 
 class CMfgSettingsCamera : public CPanelCamera {
 public:
+    CMfgSettingsCamera();
+    ~CMfgSettingsCamera() override;
 #define TYX_KDW_UI_MFG_MEMBER(operation, type, member) type member{};
     TYX_KDW_UI_MFG_VALUES(TYX_KDW_UI_MFG_MEMBER)
 #undef TYX_KDW_UI_MFG_MEMBER
@@ -73,116 +75,29 @@ public:
     // The buffer sizes the filter-id names were read with.
     std::vector<int> filterNameSizes;
 
-#define TYX_KDW_UI_MFG_GETTER(operation, type, member)                                                       \
-    std::uint32_t operation(type* out) override {                                                            \
-        return Put(CKDWSDKMock::operation(out), out, member);                                                \
-    }
+#define TYX_KDW_UI_MFG_GETTER(operation, type, member) std::uint32_t operation(type* out) override;
     TYX_KDW_UI_MFG_VALUES(TYX_KDW_UI_MFG_GETTER)
 #undef TYX_KDW_UI_MFG_GETTER
 
     std::uint32_t GetNUCSetup(float* gainMin, float* gainMax, unsigned short* adMin, unsigned short* adMax,
-                              bool* detect) override {
-        const std::uint32_t result = CKDWSDKMock::GetNUCSetup(gainMin, gainMax, adMin, adMax, detect);
-        if (result == 0) {
-            *gainMin = gains[0];
-            *gainMax = gains[1];
-            *adMin = ads[0];
-            *adMax = ads[1];
-            *detect = detectBadPixels;
-        }
-        return result;
-    }
-    std::uint32_t GetTwinklerSetup(bool* detect, unsigned int* frames, unsigned short* delta) override {
-        const std::uint32_t result = CKDWSDKMock::GetTwinklerSetup(detect, frames, delta);
-        if (result == 0) {
-            *detect = twinklerDetect;
-            *frames = twinklerFrames;
-            *delta = twinklerDelta;
-        }
-        return result;
-    }
+                              bool* detect) override;
+    std::uint32_t GetTwinklerSetup(bool* detect, unsigned int* frames, unsigned short* delta) override;
     std::uint32_t GetNUCFlagConfig(float* maxTemp, float* delta, unsigned char* count,
-                                   unsigned int* timeout) override {
-        const std::uint32_t result = CKDWSDKMock::GetNUCFlagConfig(maxTemp, delta, count, timeout);
-        if (result == 0) {
-            *maxTemp = flagMaxTemp;
-            *delta = stableDelta;
-            *count = stableCount;
-            *timeout = flagTimeout;
-        }
-        return result;
-    }
-    std::uint32_t MfgGetCoolerSetup(float* p, float* i, float* d, float* offset) override {
-        const std::uint32_t result = CKDWSDKMock::MfgGetCoolerSetup(p, i, d, offset);
-        if (result == 0) {
-            *p = coolerSetup[0];
-            *i = coolerSetup[1];
-            *d = coolerSetup[2];
-            *offset = coolerSetup[3];
-        }
-        return result;
-    }
+                                   unsigned int* timeout) override;
+    std::uint32_t MfgGetCoolerSetup(float* p, float* i, float* d, float* offset) override;
 
-    std::uint32_t ListVoltages(tyx::TArray<tyx::CString>& names) override {
-        const std::uint32_t result = CKDWSDKMock::ListVoltages(names);
-        if (result == 0)
-            for (const std::string& name : voltageNames)
-                names.push_back(tyx::CString(name.c_str()));
-        return result;
-    }
-    std::uint32_t GetVoltageDisplayName(const char* name, char* buffer, int size) override {
-        return Text(CKDWSDKMock::GetVoltageDisplayName(name, buffer, size), voltages[name].displayName,
-                    buffer, size);
-    }
-    std::uint32_t GetVoltage(const char* name, float* volts) override {
-        return Put(CKDWSDKMock::GetVoltage(name, volts), volts, voltages[name].volts);
-    }
-    std::uint32_t GetVoltageEditable(const char* name, bool* editable) override {
-        return Put(CKDWSDKMock::GetVoltageEditable(name, editable), editable, voltages[name].editable);
-    }
-    std::uint32_t GetVoltageLimits(const char* name, float* minimum, float* maximum) override {
-        const std::uint32_t result = CKDWSDKMock::GetVoltageLimits(name, minimum, maximum);
-        if (result == 0) {
-            *minimum = voltages[name].minimum;
-            *maximum = voltages[name].maximum;
-        }
-        return result;
-    }
-    std::uint32_t SetVoltage(const char* name, float volts) override {
-        const std::uint32_t result = CKDWSDKMock::SetVoltage(name, volts);
-        if (result == 0) {
-            voltageWrites.emplace_back(name, volts);
-            voltages[name].volts = volts;
-        }
-        return result;
-    }
+    std::uint32_t ListVoltages(tyx::TArray<tyx::CString>& names) override;
+    std::uint32_t GetVoltageDisplayName(const char* name, char* buffer, int size) override;
+    std::uint32_t GetVoltage(const char* name, float* volts) override;
+    std::uint32_t GetVoltageEditable(const char* name, bool* editable) override;
+    std::uint32_t GetVoltageLimits(const char* name, float* minimum, float* maximum) override;
+    std::uint32_t SetVoltage(const char* name, float volts) override;
 
-    std::uint32_t GetFilterIDInSlot(unsigned char slot, unsigned char* id) override {
-        const std::uint32_t result = CKDWSDKMock::GetFilterIDInSlot(slot, id);
-        if (result != 0 || slot == failingSlot)
-            return 1;
-        *id = slot < 4 ? filterIDs[slot] : 0;
-        return 0;
-    }
-    std::uint32_t SetFilterIDInSlot(unsigned char slot, unsigned char id) override {
-        const std::uint32_t result = CKDWSDKMock::SetFilterIDInSlot(slot, id);
-        if (result == 0 && slot < 4)
-            filterIDs[slot] = id;
-        return result;
-    }
-    std::uint32_t GetFilterInfoName(unsigned int id, char* buffer, int size) override {
-        filterNameSizes.push_back(size);
-        return Text(CKDWSDKMock::GetFilterInfoName(id, buffer, size), filterInfoNames[id], buffer, size);
-    }
+    std::uint32_t GetFilterIDInSlot(unsigned char slot, unsigned char* id) override;
+    std::uint32_t SetFilterIDInSlot(unsigned char slot, unsigned char id) override;
+    std::uint32_t GetFilterInfoName(unsigned int id, char* buffer, int size) override;
 };
-#undef TYX_KDW_UI_MFG_VALUES
 
 struct SMfgSettingsFixture : TUiFixture<CMfgSettingsCamera, CPanelController> {};
-
-// Starts a read of the model and answers whether it ended within ten seconds.
-template <class Model> bool Refreshed(Model* model) {
-    model->refresh();
-    return QTest::qWaitFor([model] { return model->hasRefreshed() && !model->refreshing(); }, 10000);
-}
 
 } // namespace tyx::cam::test

@@ -31,6 +31,7 @@ namespace tyx::cam::test {
 
 class CKdwUiNucCamera : public CKdwTransferMock {
 public:
+    ~CKdwUiNucCamera() override;
     static constexpr std::chrono::seconds kStallLimit{20};
     // The clock the conversions use: 1 MHz, so 1000 clocks are 1 ms.
     static constexpr double kClocksPerMillisecond = 1000.0;
@@ -52,129 +53,34 @@ public:
     // Set once a stalled transfer has begun asking.
     std::atomic<bool> stalling{false};
 
-    CKdwUiNucCamera() {
-        SetHook([this](const kdw::test::SMockCall& call) -> std::uint32_t {
-            gate.Pass(call.operation);
-            return failures.count(call.operation) ? 1u : 0u;
-        });
-    }
+    CKdwUiNucCamera();
 
     // A NUC in the store: its file's bytes and its description (window and integration width).
     void AddNuc(const std::string& name, std::string bytes, unsigned short width = 320,
-                unsigned short height = 256, unsigned int integrationWidth = 5000) {
-        files[Key("nuc", name.c_str())] = std::move(bytes);
-        kdwSNUCInfo info{};
-        kdwDefaultNUCInfo(&info);
-        info.windowWidth = width;
-        info.windowHeight = height;
-        info.integrationWidth = integrationWidth;
-        descriptions[name] = info;
-    }
-    bool HoldsNuc(const std::string& name) const { return files.count(Key("nuc", name.c_str())) != 0; }
+                unsigned short height = 256, unsigned int integrationWidth = 5000);
+    bool HoldsNuc(const std::string& name) const;
 
-    int Count(const std::string& operation) const {
-        int count = 0;
-        for (const kdw::test::SMockCall& call : Calls())
-            count += call.operation == operation ? 1 : 0;
-        return count;
-    }
+    int Count(const std::string& operation) const;
 
-    std::uint32_t ListNUCs(tyx::TArray<kdwSDirEntry>& list) override {
-        if (const std::uint32_t result = CKDWSDKMock::ListNUCs(list))
-            return result;
-        list.clear();
-        std::vector<std::string> names = listingOrder;
-        if (names.empty()) {
-            for (const auto& [key, bytes] : files) {
-                if (key.rfind("nuc:", 0) == 0)
-                    names.push_back(key.substr(4));
-            }
-        }
-        for (const std::string& name : names) {
-            kdwSDirEntry entry;
-            entry.name = name.c_str();
-            const auto file = files.find(Key("nuc", name.c_str()));
-            entry.size = file == files.end() ? 0 : std::uint32_t(file->second.size());
-            const auto time = listingTimes.find(name);
-            entry.timeLastModified = time == listingTimes.end() ? 0 : time->second;
-            list.push_back(entry);
-        }
-        return 0;
-    }
-    std::uint32_t QueryNUCInfo(const char* name, kdwSNUCInfo* info) override {
-        return Describe(CKDWSDKMock::QueryNUCInfo(name, info), name, info);
-    }
-    std::uint32_t QueryNUCBasicInfo(const char* name, kdwSNUCInfo* info) override {
-        return Describe(CKDWSDKMock::QueryNUCBasicInfo(name, info), name, info);
-    }
+    std::uint32_t ListNUCs(tyx::TArray<kdwSDirEntry>& list) override;
+    std::uint32_t QueryNUCInfo(const char* name, kdwSNUCInfo* info) override;
+    std::uint32_t QueryNUCBasicInfo(const char* name, kdwSNUCInfo* info) override;
     // The transfer mock answers from its files alone; a scripted failure comes first here.
-    std::uint32_t GetNUCFileInfo(const char* name, unsigned int* size, unsigned long long* time) override {
-        if (failures.count("GetNUCFileInfo"))
-            return 1;
-        return CKdwTransferMock::GetNUCFileInfo(name, size, time);
-    }
-    std::uint32_t GetNUCFreeSpace(unsigned long long* bytes) override {
-        return Put(CKDWSDKMock::GetNUCFreeSpace(bytes), bytes, freeSpace);
-    }
-    std::uint32_t ClocksToMilliseconds(unsigned int clocks, double* milliseconds) override {
-        return Put(CKDWSDKMock::ClocksToMilliseconds(clocks, milliseconds), milliseconds,
-                   clocks / kClocksPerMillisecond);
-    }
-    std::uint32_t ClocksToHertz(unsigned int clocks, double* hertz) override {
-        return Put(CKDWSDKMock::ClocksToHertz(clocks, hertz), hertz,
-                   clocks ? kClocksPerMillisecond * 1000.0 / clocks : 0.0);
-    }
-    std::uint32_t NUCExists(const char* name) override {
-        if (const std::uint32_t result = CKDWSDKMock::NUCExists(name))
-            return result;
-        return HoldsNuc(name) ? 0 : kMissing;
-    }
-    std::uint32_t IsFactoryNUC(const char* name, bool* factory) override {
-        return Put(CKDWSDKMock::IsFactoryNUC(name, factory), factory, factoryNucs.count(name) != 0);
-    }
-    std::uint32_t DeleteNUC(const char* name) override {
-        if (const std::uint32_t result = CKDWSDKMock::DeleteNUC(name))
-            return result;
-        return files.erase(Key("nuc", name)) ? 0 : kMissing;
-    }
-    std::uint32_t RenameNUC(const char* oldName, const char* newName) override {
-        if (const std::uint32_t result = CKDWSDKMock::RenameNUC(oldName, newName))
-            return result;
-        const auto found = files.find(Key("nuc", oldName));
-        if (found == files.end())
-            return kMissing;
-        std::string bytes = std::move(found->second);
-        files.erase(found);
-        files[Key("nuc", newName)] = std::move(bytes);
-        return 0;
-    }
+    std::uint32_t GetNUCFileInfo(const char* name, unsigned int* size, unsigned long long* time) override;
+    std::uint32_t GetNUCFreeSpace(unsigned long long* bytes) override;
+    std::uint32_t ClocksToMilliseconds(unsigned int clocks, double* milliseconds) override;
+    std::uint32_t ClocksToHertz(unsigned int clocks, double* hertz) override;
+    std::uint32_t NUCExists(const char* name) override;
+    std::uint32_t IsFactoryNUC(const char* name, bool* factory) override;
+    std::uint32_t DeleteNUC(const char* name) override;
+    std::uint32_t RenameNUC(const char* oldName, const char* newName) override;
     std::uint32_t GetWindow(unsigned char preset, unsigned short* x, unsigned short* y, unsigned short* width,
-                            unsigned short* height) override {
-        const std::uint32_t result = CKDWSDKMock::GetWindow(preset, x, y, width, height);
-        if (result == 0) {
-            *x = 0;
-            *y = 0;
-            *width = windowWidth;
-            *height = windowHeight;
-        }
-        return result;
-    }
-    std::uint32_t GuessNUCSize(unsigned short width, unsigned short height, unsigned int* size) override {
-        return Put(CKDWSDKMock::GuessNUCSize(width, height, size), size,
-                   unsigned(width) * height * 4u + 1024u);
-    }
+                            unsigned short* height) override;
+    std::uint32_t GuessNUCSize(unsigned short width, unsigned short height, unsigned int* size) override;
     std::uint32_t DownloadNUC(const char* name, tyx::TSharedPtr<tyx::IFile> file,
-                              tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        if (!Stall(progress, unsigned(files[Key("nuc", name)].size())))
-            return kMissing;
-        return CKdwTransferMock::DownloadNUC(name, file, progress);
-    }
+                              tyx::delegate<int(unsigned int, unsigned int)> progress) override;
     std::uint32_t UploadNUC(const char* name, tyx::TSharedPtr<tyx::IFile> file,
-                            tyx::delegate<int(unsigned int, unsigned int)> progress) override {
-        if (!Stall(progress, unsigned(file->GetSize())))
-            return kMissing;
-        return CKdwTransferMock::UploadNUC(name, file, progress);
-    }
+                            tyx::delegate<int(unsigned int, unsigned int)> progress) override;
 
 protected:
     template <class T> static std::uint32_t Put(std::uint32_t result, T* out, T value) {
@@ -182,31 +88,9 @@ protected:
             *out = value;
         return result;
     }
-    std::uint32_t Describe(std::uint32_t result, const char* name, kdwSNUCInfo* info) {
-        if (result != 0)
-            return result;
-        const auto found = descriptions.find(name);
-        if (found == descriptions.end())
-            return kMissing;
-        std::memcpy(info, &found->second, sizeof *info);
-        return 0;
-    }
+    std::uint32_t Describe(std::uint32_t result, const char* name, kdwSNUCInfo* info);
     // False when the transfer is to fail: a stall that the callback ended or that timed out.
-    bool Stall(const tyx::delegate<int(unsigned int, unsigned int)>& progress, unsigned total) {
-        if (!stall)
-            return true;
-        stalling = true;
-        const auto deadline = std::chrono::steady_clock::now() + kStallLimit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (progress(0, total) != 0) {
-                stallStopped = true;
-                return false;
-            }
-            // One progress question per millisecond, as a slow link reports.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool Stall(const tyx::delegate<int(unsigned int, unsigned int)>& progress, unsigned total);
 };
 
 // TKdwUiNucProcess: a camera of the NUC procedure's tests over Base: the procedure's parameters

@@ -33,6 +33,8 @@ namespace tyx::cam::test {
 
 class CPanelCamera : public CSetupCamera {
 public:
+    CPanelCamera();
+    ~CPanelCamera() override;
 #define TYX_KDW_UI_PANEL_MEMBER(operation, type, member) type member{};
     TYX_KDW_UI_PANEL_VALUES(TYX_KDW_UI_PANEL_MEMBER)
 #undef TYX_KDW_UI_PANEL_MEMBER
@@ -40,48 +42,24 @@ public:
     short videoOffset[2] = {};
     unsigned char filterIDs[4] = {};
 
-#define TYX_KDW_UI_PANEL_GETTER(operation, type, member)                                                     \
-    std::uint32_t operation(type* out) override {                                                            \
-        return Put(CKDWSDKMock::operation(out), out, member);                                                \
-    }
+#define TYX_KDW_UI_PANEL_GETTER(operation, type, member) std::uint32_t operation(type* out) override;
     TYX_KDW_UI_PANEL_VALUES(TYX_KDW_UI_PANEL_GETTER)
 #undef TYX_KDW_UI_PANEL_GETTER
 
-    std::uint32_t GetVqTemperatures(float* front, float* gap, float* inside) override {
-        const std::uint32_t result = CKDWSDKMock::GetVqTemperatures(front, gap, inside);
-        if (result == 0) {
-            *front = frontPanel;
-            *gap = airGap;
-            *inside = internal;
-        }
-        return result;
-    }
+    std::uint32_t GetVqTemperatures(float* front, float* gap, float* inside) override;
 
-    std::uint32_t GetVideoOffset(short* x, short* y) override {
-        const std::uint32_t result = CKDWSDKMock::GetVideoOffset(x, y);
-        if (result == 0) {
-            *x = videoOffset[0];
-            *y = videoOffset[1];
-        }
-        return result;
-    }
+    std::uint32_t GetVideoOffset(short* x, short* y) override;
 
     std::uint32_t GetFilterIDs(unsigned char* id0, unsigned char* id1, unsigned char* id2,
-                               unsigned char* id3) override {
-        const std::uint32_t result = CKDWSDKMock::GetFilterIDs(id0, id1, id2, id3);
-        if (result == 0) {
-            *id0 = filterIDs[0];
-            *id1 = filterIDs[1];
-            *id2 = filterIDs[2];
-            *id3 = filterIDs[3];
-        }
-        return result;
-    }
+                               unsigned char* id3) override;
 };
-#undef TYX_KDW_UI_PANEL_VALUES
 
 // The controller double with its capability record configured from the camera as scripted.
-class CPanelController : public CKdwUiController {};
+class CPanelController : public CKdwUiController {
+public:
+    CPanelController();
+    ~CPanelController() override;
+};
 
 struct SPanelFixture : TUiFixture<CPanelCamera, CPanelController> {};
 

@@ -54,6 +54,8 @@ namespace tyx::cam::test {
 
 class CVideoCamera : public CPanelCamera {
 public:
+    CVideoCamera();
+    ~CVideoCamera() override;
 #define TYX_KDW_UI_VIDEO_MEMBER(operation, type, member) type member{};
     TYX_KDW_UI_VIDEO_VALUES(TYX_KDW_UI_VIDEO_MEMBER)
 #undef TYX_KDW_UI_VIDEO_MEMBER
@@ -70,118 +72,42 @@ public:
     // buffer.
     std::string palette;
 
-#define TYX_KDW_UI_VIDEO_GETTER(operation, type, member)                                                     \
-    std::uint32_t operation(type* out) override {                                                            \
-        return Put(CKDWSDKMock::operation(out), out, member);                                                \
-    }
+#define TYX_KDW_UI_VIDEO_GETTER(operation, type, member) std::uint32_t operation(type* out) override;
     TYX_KDW_UI_VIDEO_VALUES(TYX_KDW_UI_VIDEO_GETTER)
 #undef TYX_KDW_UI_VIDEO_GETTER
 
     std::uint32_t GetVideoAGCROI(unsigned short* x, unsigned short* y, unsigned short* width,
-                                 unsigned short* height) override {
-        return Four(CKDWSDKMock::GetVideoAGCROI(x, y, width, height), agcRoi, x, y, width, height);
-    }
+                                 unsigned short* height) override;
     std::uint32_t GetWindow(unsigned char preset, unsigned short* x, unsigned short* y, unsigned short* width,
-                            unsigned short* height) override {
-        return Four(CKDWSDKMock::GetWindow(preset, x, y, width, height), presetWindow, x, y, width, height);
-    }
+                            unsigned short* height) override;
     std::uint32_t GetWindowLimits(unsigned short* minWidth, unsigned short* maxWidth,
                                   unsigned short* minHeight, unsigned short* maxHeight, unsigned short* xStep,
-                                  unsigned short* yStep) override {
-        const std::uint32_t result =
-            CKDWSDKMock::GetWindowLimits(minWidth, maxWidth, minHeight, maxHeight, xStep, yStep);
-        if (result == 0) {
-            unsigned short* const out[] = {minWidth, maxWidth, minHeight, maxHeight, xStep, yStep};
-            for (int i = 0; i < 6; ++i)
-                *out[i] = windowLimits[i];
-        }
-        return result;
-    }
+                                  unsigned short* yStep) override;
     std::uint32_t GetRealTimeClock(unsigned char* year, unsigned char* month, unsigned char* day,
                                    unsigned char* hour, unsigned char* minute,
-                                   unsigned char* second) override {
-        const std::uint32_t result = CKDWSDKMock::GetRealTimeClock(year, month, day, hour, minute, second);
-        if (result == 0) {
-            unsigned char* const out[] = {year, month, day, hour, minute, second};
-            for (int i = 0; i < 6; ++i)
-                *out[i] = clock[i];
-        }
-        return result;
-    }
+                                   unsigned char* second) override;
     std::uint32_t GetIRIGTime(unsigned short* year, unsigned short* day, unsigned char* hour,
                               unsigned char* minute, unsigned char* second, unsigned short* millisecond,
-                              unsigned short* microsecond) override {
-        const std::uint32_t result =
-            CKDWSDKMock::GetIRIGTime(year, day, hour, minute, second, millisecond, microsecond);
-        if (result == 0) {
-            *year = irig[0];
-            *day = irig[1];
-            *hour = static_cast<unsigned char>(irig[2]);
-            *minute = static_cast<unsigned char>(irig[3]);
-            *second = static_cast<unsigned char>(irig[4]);
-            *millisecond = irig[5];
-            *microsecond = irig[6];
-        }
-        return result;
-    }
-    std::uint32_t GetVideoOverlayUserDefinedFieldText(char* text, int size) override {
-        return Text(CKDWSDKMock::GetVideoOverlayUserDefinedFieldText(text, size), userText, text, size);
-    }
-    std::uint32_t ListPalettes(tyx::TArray<kdwSDirEntry>& list) override {
-        const std::uint32_t result = CKDWSDKMock::ListPalettes(list);
-        if (result == 0) {
-            list.clear();
-            for (const std::string& name : palettes) {
-                kdwSDirEntry entry;
-                entry.name = name.c_str();
-                list.Add(entry);
-            }
-        }
-        return result;
-    }
-    std::uint32_t GetPalette(char* buffer, int size) override {
-        const std::uint32_t result = CKDWSDKMock::GetPalette(buffer, size);
-        if (result == 0 && size > 0) {
-            std::memset(buffer, 'X', std::size_t(size));
-            const std::size_t length = std::min(palette.size(), std::size_t(size));
-            std::memcpy(buffer, palette.data(), length);
-            if (length < std::size_t(size))
-                buffer[length] = '\0';
-        }
-        return result;
-    }
+                              unsigned short* microsecond) override;
+    std::uint32_t GetVideoOverlayUserDefinedFieldText(char* text, int size) override;
+    std::uint32_t ListPalettes(tyx::TArray<kdwSDirEntry>& list) override;
+    std::uint32_t GetPalette(char* buffer, int size) override;
 
 private:
     static std::uint32_t Four(std::uint32_t result, const unsigned short (&values)[4], unsigned short* a,
-                              unsigned short* b, unsigned short* c, unsigned short* d) {
-        if (result == 0) {
-            *a = values[0];
-            *b = values[1];
-            *c = values[2];
-            *d = values[3];
-        }
-        return result;
-    }
+                              unsigned short* b, unsigned short* c, unsigned short* d);
 };
-#undef TYX_KDW_UI_VIDEO_VALUES
 
 class CVideoController : public CSetupController {
 public:
+    CVideoController();
+    ~CVideoController() override;
     bool zandor = false;
     std::vector<bool> available = {true, true, true, true};
 
-    bool IsZandor() override { return zandor; }
-    bool GetAvailablePresets(bool* flags, int count) override {
-        for (int i = 0; i < count && i < int(available.size()); ++i)
-            flags[i] = available[std::size_t(i)];
-        return failures.count("GetAvailablePresets") == 0;
-    }
-    bool GetActivePreset(std::uint8_t& preset) override {
-        if (failures.count("GetActivePreset"))
-            return false;
-        preset = activePreset;
-        return true;
-    }
+    bool IsZandor() override;
+    bool GetAvailablePresets(bool* flags, int count) override;
+    bool GetActivePreset(std::uint8_t& preset) override;
     std::uint8_t activePreset = 0;
 };
 
