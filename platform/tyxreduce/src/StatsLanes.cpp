@@ -42,51 +42,100 @@ constexpr auto kGreater = [](double a, double b) { return a > b; };
 typedef float SFloats __attribute__((vector_size(32)));
 typedef std::int32_t SLaneMask __attribute__((vector_size(32)));
 
-// The lanes' extremes by the walk's comparisons, each with the first x where its lane reached it
-// (-1 while the lane has not beaten the value it started from): an excluded pixel enters the plain
-// extremes as an infinity, which never replaces one, and ties never replace.
-struct SLaneExtremes {
-    SFloats rawMin, rawMax, min, max;
-    SLaneMask rawMinAt, rawMaxAt, minAt, maxAt;
+// Whether any lane of a mask is set.
+[[gnu::always_inline]] inline bool AnyLane(const SLaneMask& m) {
+    std::uint64_t words[4];
+    std::memcpy(words, &m, sizeof words);
+    return (words[0] | words[1] | words[2] | words[3]) != 0;
+}
 
-    [[gnu::always_inline]] void Take(const SFloats& v, const SLaneMask& kept, const SLaneMask& x) {
-        constexpr float kInf = std::numeric_limits<float>::infinity();
-        Beat<true>(rawMin, rawMinAt, v, x);
-        Beat<false>(rawMax, rawMaxAt, v, x);
-        Beat<true>(min, minAt, kept ? v : kInf, x);
-        Beat<false>(max, maxAt, kept ? v : -kInf, x);
+// The first x below end (a multiple of 8) where the sample equals value and, with kKept, is
+// kept; -1 where none does. Thirty-two samples to one test, then the lanes of the first eight with
+// a match one by one.
+template <bool kStatus, bool kKept>
+[[gnu::always_inline]] inline std::int32_t FirstEqual(const float* row, const std::uint8_t* status,
+                                                      std::uint32_t end, float value) {
+    const auto kept = [&](std::uint32_t x) { return !kKept || !kStatus || !(status[x] & kStatusExcluded); };
+    // Vectors pass by reference only (SFloats).
+    const auto matches = [&](std::uint32_t x, SLaneMask& m) {
+        SFloats v;
+        std::memcpy(&v, row + x, sizeof v);
+        m = v == value;
+    };
+    const auto firstIn = [&](std::uint32_t x) -> std::int32_t {
+        for (std::uint32_t j = x; j < x + 8; ++j)
+            if (row[j] == value && kept(j))
+                return static_cast<std::int32_t>(j);
+        return -1;
+    };
+    std::uint32_t x = 0;
+    for (; x + 32 <= end; x += 32) {
+        SLaneMask a, b, c, d;
+        matches(x, a);
+        matches(x + 8, b);
+        matches(x + 16, c);
+        matches(x + 24, d);
+        const SLaneMask any = (a | b) | (c | d);
+        if (!AnyLane(any))
+            continue;
+        for (std::uint32_t block = x; block < x + 32; block += 8) {
+            const std::int32_t at = firstIn(block);
+            if (at >= 0)
+                return at;
+        }
     }
+    for (; x < end; x += 8) {
+        const std::int32_t at = firstIn(x);
+        if (at >= 0)
+            return at;
+    }
+    return -1;
+}
 
-private:
-    // Takes candidate, with x as its first x, in the lanes where it lies strictly below the
-    // extreme (kBelow) or strictly above it.
-    template <bool kBelow>
-    [[gnu::always_inline]] static void Beat(SFloats& extreme, SLaneMask& at, const SFloats& candidate,
-                                            const SLaneMask& x) {
-        const SLaneMask beats = kBelow ? candidate < extreme : candidate > extreme;
-        extreme = beats ? candidate : extreme;
-        at = beats ? x : at;
-    }
-};
+// Takes into extreme the walk's answer over the first end samples, given the least (kBelow) or
+// the greatest value reached by any of them from the extreme's value made a float: the walk
+// replaces only on a value strictly beyond, so where that value lies beyond the start, the
+// first sample equal to it (zeros of both signs are equal) is where the walk took it, and
+// nothing after replaced it.
+template <bool kStatus, bool kKept, bool kBelow>
+[[gnu::always_inline]] inline void TakeReached(SRowExtreme& extreme, float reached, float start,
+                                               const float* row, const std::uint8_t* status,
+                                               std::uint32_t end) {
+    if (!(kBelow ? reached < start : reached > start))
+        return;
+    const std::int32_t x = FirstEqual<kStatus, kKept>(row, status, end, reached);
+    if (x < 0)
+        return;
+    if (kBelow)
+        extreme.Take(double(row[x]), x, kLess);
+    else
+        extreme.Take(double(row[x]), x, kGreater);
+}
 
 // The figures of float samples, eight at a time, folded into figures. Answers how many samples it
 // took, a multiple of eight. The status lanes are built element by element from memory, the form the
-// compiler turns into one widening load.
+// compiler turns into one widening load. The lanes keep only the extremes' values, by the walk's
+// comparisons (an excluded pixel enters the plain extremes as an infinity, which never replaces
+// one, and a NaN never replaces); where a row reaches beyond where it started, the first sample
+// of the value reached is looked for after the loop, a cheaper pass than the loop. The loop then
+// carries one operation per extreme from sample to sample, and its registers hold its figures
+// (with the first x of each extreme kept in lanes as well they did not, and the loop waited on
+// the stack every step).
 template <bool kStatus>
 [[gnu::always_inline]] inline std::uint32_t FloatRowFiguresBody(const float* row, const std::uint8_t* status,
                                                                 std::uint32_t width, SRowFigures& figures) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
     const SLaneMask none = SLaneMask{} - 1;
-    SLaneExtremes e;
-    e.rawMin = SFloats{} + static_cast<float>(figures.rawMin.value);
-    e.rawMax = SFloats{} + static_cast<float>(figures.rawMax.value);
-    e.min = SFloats{} + static_cast<float>(figures.min.value);
-    e.max = SFloats{} + static_cast<float>(figures.max.value);
-    e.rawMinAt = e.rawMaxAt = e.minAt = e.maxAt = none;
-    SLaneMask xs = {0, 1, 2, 3, 4, 5, 6, 7};
+    const float rawMinStart = static_cast<float>(figures.rawMin.value);
+    const float rawMaxStart = static_cast<float>(figures.rawMax.value);
+    const float minStart = static_cast<float>(figures.min.value);
+    const float maxStart = static_cast<float>(figures.max.value);
+    SFloats rawMin = SFloats{} + rawMinStart, rawMax = SFloats{} + rawMaxStart;
+    SFloats min = SFloats{} + minStart, max = SFloats{} + maxStart;
     // Minus the number of counted samples, per lane.
     SLaneMask counted = {};
     std::uint32_t x = 0;
-    for (; x + 8 <= width; x += 8, xs += 8) {
+    for (; x + 8 <= width; x += 8) {
         SFloats v;
         std::memcpy(&v, row + x, sizeof v);
         SLaneMask kept = none;
@@ -95,17 +144,26 @@ template <bool kStatus>
             const SLaneMask bytes = {s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]};
             kept = (bytes & kStatusExcluded) == 0;
         }
-        e.Take(v, kept, xs);
+        rawMin = v < rawMin ? v : rawMin;
+        rawMax = v > rawMax ? v : rawMax;
+        const SFloats low = kept ? v : kInf, high = kept ? v : -kInf;
+        min = low < min ? low : min;
+        max = high > max ? high : max;
         counted += kept & (v == v);
     }
+    float reached[4] = {rawMinStart, rawMaxStart, minStart, maxStart};
     std::int64_t lanes = 0;
     for (int l = 0; l < 8; ++l) {
-        figures.rawMin.Take(e.rawMin[l], e.rawMinAt[l], kLess);
-        figures.rawMax.Take(e.rawMax[l], e.rawMaxAt[l], kGreater);
-        figures.min.Take(e.min[l], e.minAt[l], kLess);
-        figures.max.Take(e.max[l], e.maxAt[l], kGreater);
+        reached[0] = rawMin[l] < reached[0] ? rawMin[l] : reached[0];
+        reached[1] = rawMax[l] > reached[1] ? rawMax[l] : reached[1];
+        reached[2] = min[l] < reached[2] ? min[l] : reached[2];
+        reached[3] = max[l] > reached[3] ? max[l] : reached[3];
         lanes -= counted[l];
     }
+    TakeReached<kStatus, false, true>(figures.rawMin, reached[0], rawMinStart, row, status, x);
+    TakeReached<kStatus, false, false>(figures.rawMax, reached[1], rawMaxStart, row, status, x);
+    TakeReached<kStatus, true, true>(figures.min, reached[2], minStart, row, status, x);
+    TakeReached<kStatus, true, false>(figures.max, reached[3], maxStart, row, status, x);
     figures.plain += std::uint64_t(lanes);
     return x;
 }

@@ -49,6 +49,8 @@ enum EValues {
                         // lies half-way between two of its steps
     SceneRamp,          // a ramp from 20 to 70 with a ripple and a hot spot, as a camera sees a
                         // scene: in floats, the squares' terms often lie half-way
+    RowRecords,         // the spread, and in every row a new highest and a new lowest value, each
+                        // many times along the row, its first places often excluded by the status
 };
 
 struct SCase {
@@ -89,6 +91,10 @@ const SCase kCases[] = {
     {"double, whole frame, infinities, first NaN", tyx::Flt64, 39, 14, 39, NoMask, MarksOnly, true, true,
      false, true},
     {"uint16, full mask, status", tyx::UInt16, 641, 9, 641, FullMask, RandomStatus, false},
+    {"float, records in every row, status", tyx::Flt32, 203, 24, 203, NoMask, RandomStatus, true, false,
+     false, false, RowRecords},
+    {"float, full mask, records in every row", tyx::Flt32, 77, 19, 80, FullMask, MarksOnly, false, false,
+     false, false, RowRecords},
 };
 
 // Frames of many parts' worth of rows: the region's later rows are then shared out.
@@ -112,6 +118,8 @@ const SCase kLargeCases[] = {
     {"uint16, small spot with holes", tyx::UInt16, 640, 200, 640, SmallSpotWithHoles, NoStatus, false},
     {"uint16, full mask, status", tyx::UInt16, 640, 128, 640, FullMask, RandomStatus, false},
     {"double, whole frame, marks only", tyx::Flt64, 333, 222, 333, NoMask, MarksOnly, true, true},
+    {"float, records in every row, status", tyx::Flt32, 331, 260, 331, NoMask, RandomStatus, true, false,
+     false, false, RowRecords},
 };
 
 // Frames whose values stress the shared-out sums, each against the sample form.
@@ -297,6 +305,18 @@ template <class T> std::vector<T> Samples(const SCase& c, std::mt19937& random) 
     if constexpr (std::is_floating_point_v<T>) {
         if (c.nanFirst)
             samples[0] = T(std::nan(""));
+    }
+    if (c.values == RowRecords) {
+        // Every 29th pixel from a place that moves with the row holds the row's highest, every
+        // 31st its lowest.
+        for (std::uint32_t y = 0; y < c.height; ++y)
+            for (std::uint32_t x = 0; x < c.width; ++x) {
+                T& s = samples[std::size_t(y) * c.width + x];
+                if (x % 29 == (y * 5) % 29)
+                    s = T(1000.0 + y);
+                else if (x % 31 == (y * 7) % 31)
+                    s = T(-1000.0 - y);
+            }
     }
     return samples;
 }
