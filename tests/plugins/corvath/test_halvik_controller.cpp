@@ -24,6 +24,9 @@
 #include <vector>
 
 namespace {
+// The other sources of this program, compiled in one batch with this one, use some of the same
+// names.
+namespace halvik {
 
 using namespace tyx::cam;
 using namespace tyx::cam::test;
@@ -1102,4 +1105,5 @@ TEST_F(HalvikController, RegisteredUnderItsName) {
     EXPECT_FALSE(controller->connected());
 }
 
+} // namespace halvik
 } // namespace

@@ -26,6 +26,9 @@
 #include <vector>
 
 namespace {
+// The other sources of this program, compiled in one batch with this one, use some of the same
+// names.
+namespace halvik_operations {
 
 using namespace tyx::cam;
 using namespace tyx::cam::test;
@@ -1249,4 +1252,5 @@ TEST_F(HalvikOperations, ActiveCaseSwitchAnnouncesNewReduceObjects) {
     EXPECT_STREQ(r.info->filter.c_str(), "No Filter");
 }
 
+} // namespace halvik_operations
 } // namespace

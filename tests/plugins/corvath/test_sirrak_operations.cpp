@@ -26,6 +26,9 @@
 #include <vector>
 
 namespace {
+// The other sources of this program, compiled in one batch with this one, use some of the same
+// names.
+namespace sirrak_operations {
 
 using namespace tyx::cam;
 using namespace tyx::cam::test;
@@ -759,4 +762,5 @@ TEST_F(SirrakOperations, ReduceObjectsOfTwoControllersOnTwoThreads) {
     EXPECT_STREQ(fromHalvik.camera.c_str(), "H610");
 }
 
+} // namespace sirrak_operations
 } // namespace

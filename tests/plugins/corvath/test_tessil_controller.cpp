@@ -34,6 +34,9 @@
 #include <vector>
 
 namespace {
+// The other sources of this program, compiled in one batch with this one, use some of the same
+// names.
+namespace tessil {
 
 using namespace tyx::cam;
 using namespace tyx::cam::test;
@@ -1799,4 +1802,5 @@ TEST_F(TessilController, PluginRegistersTheTessilFilter) {
     EXPECT_EQ(tyx::reduce::filterFactory().GetFilterName(guidTessilF7M0), tyx::CString("Tessil"));
 }
 
+} // namespace tessil
 } // namespace

@@ -39,6 +39,11 @@ struct SDatagram {
     Bytes bytes;
 };
 
+// A datagram from the camera's address.
+inline SDatagram Cam(Bytes bytes) {
+    return {kCamera, std::move(bytes)};
+}
+
 struct SAnswer {
     std::string source;
     Bytes bytes;

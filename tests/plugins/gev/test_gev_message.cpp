@@ -15,6 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using gevtest::Bytes;
+using gevtest::Cam;
 using gevtest::kCamera;
 using gevtest::kStranger;
 using gevtest::SDatagram;
@@ -51,11 +52,7 @@ Bytes Ack(std::uint16_t requestId) {
     return a;
 }
 
-SDatagram Cam(Bytes bytes) {
-    return {kCamera, std::move(bytes)};
-}
-
-struct SCase {
+struct SMessageCase {
     const char* name;
     std::vector<SDatagram> datagrams;
     std::vector<std::uint16_t> events;
@@ -63,11 +60,11 @@ struct SCase {
     std::vector<std::uint16_t> strangerAcks;
 };
 
-void PrintTo(const SCase& c, std::ostream* out) {
+void PrintTo(const SMessageCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-const SCase kCases[] = {
+const SMessageCase kCases[] = {
     {"TwoRecordsInOrder", {Cam(Event(0x01, 5, {0x9001, 0x9002}))}, {0x9001, 0x9002}, {5}, {}},
     {"RetransmissionAcknowledgedNotDelivered",
      {Cam(Event(0x01, 5, {0x9001, 0x9002})), Cam(Event(0x01, 5, {0x9001, 0x9002}))},
@@ -91,10 +88,10 @@ const SCase kCases[] = {
     {"StrangerIgnored", {{kStranger, Event(0x01, 5, {1})}}, {}, {}, {}},
 };
 
-class CMessageTable : public testing::TestWithParam<SCase> {};
+class CMessageTable : public testing::TestWithParam<SMessageCase> {};
 
 TEST_P(CMessageTable, DeliversAndAcknowledges) {
-    const SCase& c = GetParam();
+    const SMessageCase& c = GetParam();
     CEvents events;
     GevMessage channel;
     channel.SetCameraAddress(gevtest::Ip(kCamera));
@@ -122,7 +119,7 @@ TEST_P(CMessageTable, DeliversAndAcknowledges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GevMessage, CMessageTable, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<SCase>& info) {
+                         [](const testing::TestParamInfo<SMessageCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -17,6 +17,9 @@
 #include <unistd.h>
 
 namespace {
+// The other sources of this program, compiled in one batch with this one, use some of the same
+// names.
+namespace ring {
 
 using gevtest::Bytes;
 using gevtest::ImageFields;
@@ -198,4 +201,5 @@ INSTANTIATE_TEST_SUITE_P(GevReceiveRing, CRingTable, testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
+} // namespace ring
 } // namespace

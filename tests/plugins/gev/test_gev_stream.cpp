@@ -18,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using gevtest::Bytes;
+using gevtest::Cam;
 using gevtest::eAllIn;
 using gevtest::eLeader;
 using gevtest::ePayload;
@@ -88,10 +89,6 @@ Bytes Data(std::size_t size, std::uint8_t seed) {
 
 Bytes AllIn(std::uint64_t id, Bytes header, const Bytes& data) {
     return Packet(id, eAllIn, 0, Concat({header, data}));
-}
-
-SDatagram Cam(Bytes bytes) {
-    return {kCamera, std::move(bytes)};
 }
 
 // An image of 8 x 2 Mono8 in payloads of 6, 6 and 4 bytes.

@@ -26,7 +26,7 @@ using tyx::cam::test::CKdwPausingDevice;
 using tyx::cam::test::CKdwWindowCamera;
 using Lines = std::vector<std::string>;
 
-constexpr unsigned int kLongFrame = tyx::cam::test::kKdwLongFrame;
+using tyx::cam::test::kKdwLongFrame;
 using tyx::cam::test::RecordEvents;
 
 class KdwControllerIntegration : public ::testing::Test {
@@ -128,10 +128,10 @@ TEST_F(KdwControllerIntegration, BoundTimesRaiseThePeriodTheyNeed) {
         {"single preset, short frame", 0, 0, false, 0, 0, true, false, false},
         {"single preset with noise reduction", 0, 0, true, 0, 0, true, false, true},
         {"sequencing on Integration needs ITR", 1, 0, false, 0, 0, true, false, true},
-        {"single preset, long frame", 0, 0, false, kLongFrame, 0, false, false, false},
+        {"single preset, long frame", 0, 0, false, kKdwLongFrame, 0, false, false, false},
         {"superframing on Integration", 2, 0, false, 0, 0, false, true, true},
         {"superframing on Readout ignores noise reduction", 2, 1, true, 0, 0, false, true, false},
-        {"superframing, long superframe", 2, 0, false, 0, kLongFrame, false, false, true},
+        {"superframing, long superframe", 2, 0, false, 0, kKdwLongFrame, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,7 +210,7 @@ TEST_F(KdwControllerIntegration, NoiseReductionLengthensShortFramesOnceWhenSwitc
     // Presets 0 and 2 are short for noise reduction; 1 and 3 are long enough.
     for (int p = 0; p < 4; ++p) {
         m_camera->integration[p] = 20000;
-        m_camera->frame[p] = p % 2 == 0 ? MinimumFrame(20000, false) : kLongFrame;
+        m_camera->frame[p] = p % 2 == 0 ? MinimumFrame(20000, false) : kKdwLongFrame;
     }
     Forget();
     m_controller.SetReduceNoise(true);
@@ -224,7 +224,7 @@ TEST_F(KdwControllerIntegration, NoiseReductionLengthensShortFramesOnceWhenSwitc
     for (const kdw::test::SMockCall& call : minimums)
         EXPECT_EQ("true", call.arguments.back());
     const unsigned int lengthened = MinimumFrame(20000, true);
-    EXPECT_EQ((std::vector<unsigned int>{lengthened, kLongFrame, lengthened, kLongFrame}),
+    EXPECT_EQ((std::vector<unsigned int>{lengthened, kKdwLongFrame, lengthened, kKdwLongFrame}),
               std::vector<unsigned int>(m_camera->frame, m_camera->frame + 4));
 
     // On again and off change nothing in the camera.

@@ -3,6 +3,7 @@
 // the rate limits, the sequencing modes, subframes, dwell counts and presets, with the
 // value-changed names each raises and the writes that stay after a failure.
 #include "KDWController.h"
+#include "KdwWindowCamera.h"
 #include "TimingCamera.h"
 
 #include "kdw/SDKArray.h"
@@ -24,6 +25,7 @@ namespace {
 using tyx::CString;
 using tyx::cam::CKDWController;
 using tyx::cam::IController;
+using tyx::cam::test::ModelRow;
 using Lines = std::vector<std::string>;
 using Rule = CKDWController::EWidthRule;
 
@@ -407,17 +409,6 @@ TEST_F(KdwControllerRates, ReadsAndFixedAnswers) {
     EXPECT_EQ(4, presets);
     m_camera->failures["GetFrameRate"] = 165;
     EXPECT_FALSE(m_controller.GetFrameRate(2, rate));
-}
-
-// The first row of the SDK's model table whose low-cost flag is as asked and that speaks for its
-// type and subtype.
-const kdwSModelInfo* ModelRow(bool lowCost) {
-    for (const kdwSModelInfo* row = kdwGetModelInfoTable(); row->modelName; ++row) {
-        bool flag = false;
-        if (kdwGetIsLowCostEx(row->cameraType, row->subtype, &flag) == 0 && flag == lowCost)
-            return row;
-    }
-    return nullptr;
 }
 
 TEST_F(KdwControllerRates, SequencingModesOfferedByBoard) {

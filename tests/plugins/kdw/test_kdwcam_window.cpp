@@ -27,7 +27,7 @@ using tyx::cam::test::CKdwWindowCamera;
 using Lines = std::vector<std::string>;
 using Sizes = std::vector<std::pair<int, int>>;
 
-constexpr unsigned int kLongFrame = tyx::cam::test::kKdwLongFrame;
+using tyx::cam::test::kKdwLongFrame;
 using tyx::cam::test::ModelRow;
 
 class KdwControllerWindow : public ::testing::Test {
@@ -499,7 +499,7 @@ TEST_F(KdwControllerWindow, NamesFollowTheWindowAndOnlyRaisedPresetsGetTheirRate
     // Presets 0 and 2 are too short for the new window; 1 and 3 are long enough.
     m_camera->mode = 0;
     m_camera->frame[0] = m_camera->frame[2] = 0;
-    m_camera->frame[1] = m_camera->frame[3] = kLongFrame;
+    m_camera->frame[1] = m_camera->frame[3] = kKdwLongFrame;
     Forget();
     ASSERT_TRUE(m_controller.SetWindow(0, 0, 320, 256));
     Lines expected = {"pause", "ReduceObjects(false)", "FrameSize", "Window", "WindowSizeIndex"};
@@ -514,7 +514,7 @@ TEST_F(KdwControllerWindow, NamesFollowTheWindowAndOnlyRaisedPresetsGetTheirRate
         expected.emplace_back(name);
     expected.emplace_back("resume");
     EXPECT_EQ(expected, m_log);
-    EXPECT_EQ(kLongFrame, m_camera->frame[1]);
+    EXPECT_EQ(kKdwLongFrame, m_camera->frame[1]);
 
     // A raised superframe adds its rate at the end.
     m_camera->mode = 2;
