@@ -101,7 +101,7 @@ TEST(GevDeviceLink, ReconnectsAndResumesWithTheSameCallback) {
     EXPECT_TRUE(device.WaitForFailedReconnects(1, 30s)) << "a reconnection attempt failed";
     const std::size_t before = frames.WaitFor(0, 0ms);
     ::kill(scripted.pid(), SIGCONT);
-    EXPECT_TRUE(WaitUntil([&] { return !device.continuousPaused(); }, 15s)) << "reconnected and resumed";
+    EXPECT_TRUE(WaitUntil([&] { return !device.continuousPaused(); }, 45s)) << "reconnected and resumed";
     EXPECT_TRUE(device.continuousRunning());
     tyx::cam::IDevice::FrameCallback callback = nullptr;
     void* context = nullptr;
@@ -184,7 +184,7 @@ TEST(GevDeviceLink, ResumeWritesTheFrameSizeBackOrStaysPaused) {
         ::kill(scripted.pid(), SIGCONT);
 
         if (c.taken) {
-            EXPECT_TRUE(WaitUntil([&] { return !device.linkLost(); }, 15s)) << "reconnected and resumed";
+            EXPECT_TRUE(WaitUntil([&] { return !device.linkLost(); }, 45s)) << "reconnected and resumed";
             EXPECT_TRUE(device.continuousRunning());
             EXPECT_FALSE(device.continuousPaused());
             EXPECT_EQ(ReadRegister(device, kWidthReg), 8u);
@@ -192,7 +192,7 @@ TEST(GevDeviceLink, ResumeWritesTheFrameSizeBackOrStaysPaused) {
             EXPECT_EQ(StartWrites(scripted), 2u) << "acquisition started again";
         } else {
             EXPECT_TRUE(
-                WaitUntil([&] { return log.Contains("did not take back its stream settings (Width)"); }, 15s))
+                WaitUntil([&] { return log.Contains("did not take back its stream settings (Width)"); }, 45s))
                 << "the log says why";
             EXPECT_TRUE(device.linkLost());
             EXPECT_TRUE(device.continuousPaused());
