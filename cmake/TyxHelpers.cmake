@@ -483,10 +483,13 @@ endfunction()
 
 # _tyx_use_bench_precompiled_headers(): run once at the end of the top folder. Every program under
 # bench/ reuses a header of Google Benchmark and the common standard headers, made here with the
-# top folder's options, which are bench/'s too; one that reaches Qt Core without oneTBB takes the
-# one that adds the Qt Core headers. The programs keep their own code generation: the plain header
-# is made as position-independent executable code, as a program is, and the Qt one as position-
-# independent code, which Qt asks of the programs that link it.
+# top folder's options, which are bench/'s too; one that reaches Qt Core takes the one that adds the
+# Qt Core headers. Most of those reach oneTBB too (the IR library does), whose headers must come
+# ahead of Qt's (see tyx_add_test_precompiled_header): the Qt header reads oneTBB's first, and
+# serves the few that do not reach oneTBB as well, for whom oneTBB's declarations are unused. The
+# programs keep their own code generation: the plain header is made as position-independent
+# executable code, as a program is, and the Qt one as position-independent code, which Qt asks of
+# the programs that link it.
 function(_tyx_use_bench_precompiled_headers)
     _tyx_folder_targets(targets "${PROJECT_SOURCE_DIR}/bench")
     get_directory_property(common DIRECTORY "${CMAKE_SOURCE_DIR}" COMPILE_OPTIONS)
@@ -504,9 +507,9 @@ function(_tyx_use_bench_precompiled_headers)
         endif()
         _tyx_skip_pch_for_own_options(${target})
         _tyx_pch_reach(qt tbb ${target})
-        if(qt AND NOT tbb)
+        if(qt)
             list(APPEND qt_users ${target})
-        elseif(NOT qt)
+        else()
             list(APPEND plain ${target})
         endif()
     endforeach()
@@ -525,8 +528,15 @@ function(_tyx_use_bench_precompiled_headers)
     endif()
     if(qt_users)
         find_package(Qt6 REQUIRED COMPONENTS Core)
-        _tyx_add_pch_host(tyx_bench_qt_pch LIBS benchmark::benchmark Qt6::Core
-            HEADERS benchmark/benchmark.h ${std} ${_tyx_qt_pch_headers})
+        find_package(TBB QUIET)
+        set(tbb_lib)
+        set(tbb_headers)
+        if(TBB_FOUND)
+            set(tbb_lib TBB::tbb)
+            set(tbb_headers ${_tyx_tbb_pch_headers})
+        endif()
+        _tyx_add_pch_host(tyx_bench_qt_pch LIBS benchmark::benchmark Qt6::Core ${tbb_lib}
+            HEADERS ${tbb_headers} benchmark/benchmark.h ${std} ${_tyx_qt_pch_headers})
         foreach(target IN LISTS qt_users)
             target_precompile_headers(${target} REUSE_FROM tyx_bench_qt_pch)
         endforeach()
