@@ -519,6 +519,8 @@ TEST(RecordAbort, EveryWayOfEndingARecordUnderWay) {
             if (mode == ERecordMode::ToDisk) {
                 ASSERT_TRUE(fileHooks().WaitHeld()) << what;
             }
+            // The recorder lives until the held writer lets the ending below go on.
+            const CRecorder* recorder = rig.recorder.get();
             std::future<void> ending = std::async(std::launch::async, [&] {
                 if (end == EEnd::Abort)
                     rig.recorder->Abort();
@@ -528,6 +530,12 @@ TEST(RecordAbort, EveryWayOfEndingARecordUnderWay) {
                     rig.recorder.reset();
             });
             if (mode == ERecordMode::ToDisk && end != EEnd::Abort) {
+                // The writer goes on only once the end has been asked for: the thread that ends
+                // the record can start late on a loaded machine.
+                bool asked = false;
+                for (int i = 0; i < 10000 && !(asked = P::abortRequested(*recorder)); ++i)
+                    std::this_thread::sleep_for(1ms);
+                EXPECT_TRUE(asked) << what;
                 // The writer still reads the buffer: the disconnect waits for it.
                 EXPECT_EQ(ending.wait_for(100ms), std::future_status::timeout) << what;
             } else {
