@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -365,7 +366,13 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
     if (!acc.Seeded())
         return;
     const double shift = acc.Shift();
-    std::vector<std::array<double, 3>> rowSums(f.height, std::array<double, 3>{});
+    // The rows' sums and the parts' figures are the calling thread's, kept from frame to frame, so
+    // that a frame of a size measured before allocates nothing.
+    // Kept by the calling thread; named through a reference, as a thread_local named in a
+    // loop's body would be that of the thread running the part.
+    thread_local std::vector<std::array<double, 3>> keptRowSums;
+    std::vector<std::array<double, 3>>& rowSums = keptRowSums;
+    rowSums.assign(f.height, std::array<double, 3>{});
     rowSums[y - 1] = RowSums<kMasked, kStatus>(f, read, y - 1, SSpan{0, f.width}, shift);
     const auto seededRows = [&](CAccumulator& a, std::uint32_t from, std::uint32_t to) {
         for (std::uint32_t r = from; r < to; ++r) {
@@ -384,11 +391,18 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
     if (!parts || restParts < 2) {
         seededRows(acc, y, f.height);
     } else {
-        std::vector<CAccumulator> rest(restParts, acc.PartStart());
-        parts(restParts, [&](std::uint32_t q) {
+        // Kept by the calling thread; named through a reference, as a thread_local named in a
+        // loop's body would be that of the thread running the part.
+        thread_local std::vector<CAccumulator> keptRest;
+        std::vector<CAccumulator>& rest = keptRest;
+        rest.reserve((f.height + rowsPerPart - 1) / rowsPerPart);
+        rest.assign(restParts, acc.PartStart());
+        const auto body = [&](std::uint32_t q) {
             const std::uint32_t from = y + q * rowsPerPart;
             seededRows(rest[q], from, std::min(f.height, from + rowsPerPart));
-        });
+        };
+        // Handed over by reference, which the function wrapper holds without allocating.
+        parts(restParts, std::cref(body));
         for (const CAccumulator& part : rest)
             acc.MergeRest(part);
     }

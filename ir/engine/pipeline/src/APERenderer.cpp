@@ -11,6 +11,7 @@
 #include <atomic>
 #include <limits>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -117,7 +118,7 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     if (frame)
         frame->Finish();
     detail::SBinSpan held{m_countedFirst, m_countedEnd};
-    std::vector<std::uint64_t> start;
+    std::vector<std::uint64_t>& start = m_blockStarts;
     const detail::SBinSpan span = tables.MergeInto(m_histogram.data(), held, m_plateau, start);
     m_countedFirst = held.first;
     m_countedEnd = held.end;
@@ -127,7 +128,7 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     const bool lastBinsOnly = scale && binning.Rising();
     std::optional<detail::CIndexWords> words;
     if (lastBinsOnly)
-        words.emplace(span);
+        words.emplace(span, bins, m_indexWords, m_indexBlockLast);
     // Every pixel's index depends only on its own bin: the low bytes of the map, the palette
     // indexes themselves, are a quarter of the table for the look-ups to keep in the cache. They
     // (or the indexes as words) are written block by block as the map is.
@@ -150,7 +151,9 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
 
     // Each piece takes its part of the scale while its indexes are hot; merged in piece order the
     // parts give the entries of one walk over the frame.
-    std::vector<detail::SScalePart> scaleParts(scale ? detail::PieceCount(n) : 0);
+    const std::size_t partCount = scale ? detail::PieceCount(n) : 0;
+    const std::span<detail::SScalePart> scaleParts(
+        detail::PieceFigures<detail::SScalePart>(m_pieceFigures, partCount), partCount);
     const std::size_t pieces = scaleParts.size(), binCount = span.Size();
     detail::ForEachPiece(n, [&](std::size_t piece, std::size_t begin, std::size_t end) {
         const std::uint8_t* __restrict map = byteMap;

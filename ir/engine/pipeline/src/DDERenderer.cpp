@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <limits>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -141,7 +142,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // PlateauEqualise returns, as a walk over every bin finds, and those entries are written only
     // where the last frame left other values.
     detail::SBinSpan held{m_countedFirst, m_countedEnd};
-    std::vector<std::uint64_t> starts;
+    std::vector<std::uint64_t>& starts = m_blockStarts;
     const detail::SBinSpan counted = tables.MergeInto(m_histogram.data(), held, m_plateau, starts);
     m_countedFirst = held.first;
     m_countedEnd = held.end;
@@ -164,9 +165,13 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // scale; the blocks' parts merge in image order.
     const std::size_t blockRows = std::max<std::size_t>(1, kBlockPixels / std::max<std::uint32_t>(width, 1));
     const std::size_t blocksPerPart = ((height + parts - 1) / parts + blockRows - 1) / blockRows;
-    std::vector<detail::SScalePart> scaleParts(scale ? parts * blocksPerPart : 0);
+    const std::size_t blockCount = scale ? parts * blocksPerPart : 0;
+    const std::span<detail::SScalePart> scaleParts(
+        detail::PieceFigures<detail::SScalePart>(m_blockFigures, blockCount), blockCount);
     // Each part's blocks joined; a part without rows changes nothing.
-    std::vector<detail::SScalePart> partTops(scale ? parts : 0);
+    const std::size_t topCount = scale ? parts : 0;
+    const std::span<detail::SScalePart> partTops(
+        detail::PieceFigures<detail::SScalePart>(m_partFigures, topCount), topCount);
     for (detail::SScalePart& part : partTops)
         part.Start(lo, hi);
     ForEachRowPart(parts, height, [&](std::size_t partIndex, std::size_t firstRow, std::size_t endRow) {

@@ -17,6 +17,8 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -218,10 +220,12 @@ inline void FillMap(std::uint32_t* map, std::uint32_t bins, std::uint32_t from, 
 // The running sum of the bins clipped at the plateau before each block of the span's bins (and,
 // last, the whole sum), in S. S's additions give the same sums in any grouping (64-bit totals, or
 // 32-bit ones that wrap), so the blocks find their own totals on the pipeline's threads.
+// start keeps its storage, so that a caller that keeps it allocates nothing for frames of one span.
 template <class S>
-std::vector<S> ClippedBlockStarts(const std::uint32_t* histogram, SBinSpan span, std::uint32_t plateau) {
+void ClippedBlockStarts(const std::uint32_t* histogram, SBinSpan span, std::uint32_t plateau,
+                        std::vector<S>& start) {
     const std::uint32_t blocks = BinBlockCount(span.Size());
-    std::vector<S> start(std::size_t(blocks) + 1, S(0));
+    start.assign(std::size_t(blocks) + 1, S(0));
     RunParts(blocks, [&](std::size_t part) {
         const std::uint32_t block = std::uint32_t(part);
         const auto [first, last] = span.Block(block);
@@ -232,40 +236,38 @@ std::vector<S> ClippedBlockStarts(const std::uint32_t* histogram, SBinSpan span,
     });
     for (std::uint32_t block = 0; block < blocks; ++block)
         start[block + 1] += start[block];
-    return start;
-}
-template <class S>
-std::vector<S> ClippedBlockStarts(const std::uint32_t* histogram, std::uint32_t bins, std::uint32_t plateau) {
-    return ClippedBlockStarts<S>(histogram, SBinSpan{0, bins}, plateau);
 }
 
 // Count tables of the threads of the current arena, kept in storage from frame to frame: storage
-// is sized once (slots x parts x bins, all zero) and every table a frame used is cleared again as
-// it is merged, so that no frame allocates, faults in or zeroes tables it does not use. A thread
-// counts into the table of its own arena slot, which no other thread holds at the same time.
+// is sized once (slots x parts x bins, all zero, and after them each slot's mark and span) and
+// every table a frame used is cleared again as it is merged, so that no frame allocates, faults in
+// or zeroes tables it does not use. A thread counts into the table of its own arena slot, which no
+// other thread holds at the same time.
 class CThreadCounts {
 public:
     CThreadCounts(std::vector<std::uint32_t>& storage, std::uint32_t bins, std::uint32_t parts)
-        : m_storage(storage), m_bins(bins), m_parts(parts), m_slots(std::uint32_t(CrewThreads())),
-          m_used(m_slots, 0), m_spans(m_slots) {
-        const std::size_t size = std::size_t(m_slots) * parts * bins;
+        : m_storage(storage), m_bins(bins), m_parts(parts), m_slots(std::uint32_t(CrewThreads())) {
+        const std::size_t tables = std::size_t(m_slots) * parts * bins;
+        const std::size_t size = tables + 3 * std::size_t(m_slots);
         if (m_storage.size() != size)
             m_storage.assign(size, 0u);
+        m_marks = m_storage.data() + tables;
+        std::fill(m_marks, m_marks + 3 * std::size_t(m_slots), 0u);
     }
 
     // The calling thread's tables (parts tables of bins entries, one after the other). A thread
     // outside any arena runs alone (a frame of one band) and takes the first slot.
     std::uint32_t* Local() {
         const std::uint32_t slot = Slot();
-        m_used[slot] = 1;
+        m_marks[slot] = 1;
         return m_storage.data() + std::size_t(slot) * m_parts * m_bins;
     }
 
     // Tells that the calling thread's tables count nothing outside the span counted (or the spans
     // it told before); MergeInto(histogram, held, plateau, start) walks only the spans told.
     void Counted(SBinSpan counted) {
-        SBinSpan& span = m_spans[Slot()];
-        span = span.Joined(counted);
+        const std::uint32_t slot = Slot();
+        SetSpan(slot, SpanOf(slot).Joined(counted));
     }
 
     // histogram[i] = the sum of entry i of every used table, which it clears, and the running sums
@@ -273,12 +275,9 @@ public:
     // the whole sum), as ClippedBlockStarts finds them. Counts add up the same in any order, so
     // blocks of bins go to the pipeline's threads, and each block's total is added while its
     // counts are at hand, so the histogram is not walked again.
-    std::vector<std::uint64_t> MergeInto(std::uint32_t* histogram, std::uint32_t plateau) {
-        std::vector<std::uint64_t> start;
+    void MergeInto(std::uint32_t* histogram, std::uint32_t plateau, std::vector<std::uint64_t>& start) {
         MergeWithStarts(histogram, SBinSpan{0, m_bins}, false, plateau, start);
-        std::fill(m_used.begin(), m_used.end(), 0);
-        std::fill(m_spans.begin(), m_spans.end(), SBinSpan{});
-        return start;
+        Unmark();
     }
 
     // The same when every thread told the spans it counted: only the bins of their joined span
@@ -294,9 +293,11 @@ public:
     }
 
 private:
-    // Merges the span and finds the clipped running sums before its blocks (MergeInto's start).
+    // Merges the span and finds the clipped running sums before its blocks (MergeInto's start),
+    // in start's storage, which is kept for the widest span.
     void MergeWithStarts(std::uint32_t* histogram, SBinSpan span, bool told, std::uint32_t plateau,
                          std::vector<std::uint64_t>& start) {
+        start.reserve(std::size_t(BinBlockCount(m_bins)) + 1);
         start.assign(std::size_t(BinBlockCount(span.Size())) + 1, 0);
         MergeSpan(histogram, span, told, [&](std::uint32_t block, std::uint32_t first, std::uint32_t last) {
             std::uint64_t sum = 0;
@@ -308,12 +309,22 @@ private:
             start[block] += start[block - 1];
     }
 
+    bool Used(std::uint32_t slot) const { return m_marks[slot] != 0; }
+    SBinSpan SpanOf(std::uint32_t slot) const {
+        return {m_marks[m_slots + 2 * slot], m_marks[m_slots + 2 * slot + 1]};
+    }
+    void SetSpan(std::uint32_t slot, SBinSpan span) {
+        m_marks[m_slots + 2 * slot] = span.first;
+        m_marks[m_slots + 2 * slot + 1] = span.end;
+    }
+    void Unmark() { std::fill(m_marks, m_marks + 3 * std::size_t(m_slots), 0u); }
+
     // The join of the spans the used slots told.
     SBinSpan Told() const {
         SBinSpan span;
         for (std::uint32_t slot = 0; slot < m_slots; ++slot)
-            if (m_used[slot])
-                span = span.Joined(m_spans[slot]);
+            if (Used(slot))
+                span = span.Joined(SpanOf(slot));
         return span;
     }
 
@@ -323,8 +334,7 @@ private:
         if (!held.Empty())
             FillOutside(histogram, held.first, held.end, span, 0u);
         held = span;
-        std::fill(m_used.begin(), m_used.end(), 0);
-        std::fill(m_spans.begin(), m_spans.end(), SBinSpan{});
+        Unmark();
         return span;
     }
 
@@ -338,38 +348,34 @@ private:
     // outside which it holds only zeros, so that the entries a thread never counted are neither
     // read nor written by the threads that merge.
     template <class Then> void MergeSpan(std::uint32_t* histogram, SBinSpan span, bool told, Then then) {
-        struct STable {
-            std::uint32_t* counts;
-            SBinSpan span;
-        };
-        std::vector<STable> tables;
-        for (std::uint32_t slot = 0; slot < m_slots; ++slot)
-            for (std::uint32_t part = 0; m_used[slot] && part < m_parts; ++part)
-                tables.push_back({m_storage.data() + (std::size_t(slot) * m_parts + part) * m_bins,
-                                  told ? m_spans[slot] : SBinSpan{0, m_bins}});
         RunParts(BinBlockCount(span.Size()), [&](std::size_t part) {
             const std::uint32_t block = std::uint32_t(part);
             const auto [first, last] = span.Block(block);
             for (std::uint32_t i = first; i < last; ++i)
                 histogram[i] = 0;
-            for (const STable& table : tables) {
-                std::uint32_t* counts = table.counts;
-                const std::uint32_t from = std::max(first, table.span.first);
-                const std::uint32_t to = std::min(last, table.span.end);
-                for (std::uint32_t i = from; i < to; ++i) {
-                    histogram[i] += counts[i];
-                    counts[i] = 0;
+            for (std::uint32_t slot = 0; slot < m_slots; ++slot) {
+                if (!Used(slot))
+                    continue;
+                const SBinSpan tableSpan = told ? SpanOf(slot) : SBinSpan{0, m_bins};
+                const std::uint32_t from = std::max(first, tableSpan.first);
+                const std::uint32_t to = std::min(last, tableSpan.end);
+                for (std::uint32_t part = 0; part < m_parts; ++part) {
+                    std::uint32_t* counts = m_storage.data() + (std::size_t(slot) * m_parts + part) * m_bins;
+                    for (std::uint32_t i = from; i < to; ++i) {
+                        histogram[i] += counts[i];
+                        counts[i] = 0;
+                    }
                 }
             }
             then(block, first, last);
         });
     }
 
-private:
     std::vector<std::uint32_t>& m_storage;
     std::uint32_t m_bins, m_parts, m_slots;
-    std::vector<std::uint8_t> m_used;
-    std::vector<SBinSpan> m_spans; // per slot: outside it the slot's tables hold only zeros
+    // After the tables: per slot whether it counted, then per slot its span (first and end), outside
+    // which its tables hold only zeros.
+    std::uint32_t* m_marks = nullptr;
 };
 
 // Clips every bin of the span at the plateau and maps each to the share of clipped counts up to
@@ -423,8 +429,9 @@ std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* ind
 template <class OnBlock = std::nullptr_t>
 std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, SBinSpan span,
                               std::uint32_t plateau, std::uint32_t numColors, OnBlock onBlock = nullptr) {
-    return PlateauEqualise(histogram, indexMap, span, plateau, numColors,
-                           ClippedBlockStarts<std::uint64_t>(histogram, span, plateau), onBlock);
+    std::vector<std::uint64_t> start;
+    ClippedBlockStarts<std::uint64_t>(histogram, span, plateau, start);
+    return PlateauEqualise(histogram, indexMap, span, plateau, numColors, start, onBlock);
 }
 
 // The same over all bins: every entry of the map is written. No counts: every bin maps to 0.
@@ -523,16 +530,24 @@ constexpr std::uint16_t kLastOfIndex = 0x100;
 
 class CIndexWords {
 public:
-    explicit CIndexWords(SBinSpan span)
-        : m_first(span.first), m_words(new std::uint16_t[std::max<std::uint32_t>(span.Size(), 1)]),
-          m_blockLast(BinBlockCount(span.Size())) {}
+    // The words of a span of a table of bins bins, in the caller's storage: sized for the whole
+    // table and kept, so that spans moving over the table from frame to frame allocate nothing.
+    CIndexWords(SBinSpan span, std::uint32_t bins, std::vector<std::uint16_t>& words,
+                std::vector<std::array<std::uint32_t, 257>>& blockLast)
+        : m_first(span.first), m_words(words), m_blockLast(blockLast) {
+        const std::size_t size = std::max<std::uint32_t>(std::max(span.Size(), bins), 1);
+        if (m_words.size() < size)
+            m_words.resize(size);
+        m_blockLast.reserve(BinBlockCount(std::max(span.Size(), bins)));
+        m_blockLast.resize(BinBlockCount(span.Size()));
+    }
 
     // The words of the span's bins first to last, block b of the span (BinBlock's numbering), from
     // the index map, noting the block's last counted bin of each index. Each block writes only its
     // own entries, so the blocks go to the pipeline's threads.
     void Block(std::uint32_t b, const std::uint32_t* __restrict histogram,
                const std::uint32_t* __restrict indexMap, std::uint32_t first, std::uint32_t last) {
-        std::uint16_t* __restrict words = m_words.get();
+        std::uint16_t* __restrict words = m_words.data();
         // Entry 256 takes the bins without a count, so that the walk stores without a branch.
         std::array<std::uint32_t, 257>& lastOf = m_blockLast[b];
         lastOf.fill(kNoBin);
@@ -557,13 +572,13 @@ public:
     }
 
     // The words, from the span's first bin on.
-    const std::uint16_t* Words() const { return m_words.get(); }
+    const std::uint16_t* Words() const { return m_words.data(); }
     std::uint32_t First() const { return m_first; }
 
 private:
     std::uint32_t m_first;
-    std::unique_ptr<std::uint16_t[]> m_words;
-    std::vector<std::array<std::uint32_t, 257>> m_blockLast;
+    std::vector<std::uint16_t>& m_words;
+    std::vector<std::array<std::uint32_t, 257>>& m_blockLast;
 };
 
 // A pixel shows index i exactly when its bin is counted and maps to i, so the indexes a frame shows
@@ -598,6 +613,19 @@ void HighestPerIndexInLastBins(std::uint8_t* __restrict image, const T* __restri
             top = value > top ? value : top;
         }
     }
+}
+
+// count value-initialised figures of the trivial type X in store, which keeps its storage from
+// frame to frame, so that a loop's per-piece figures allocate nothing once a count was reached.
+template <class X> X* PieceFigures(std::vector<std::byte>& store, std::size_t count) {
+    static_assert(std::is_trivially_copyable_v<X> && std::is_trivially_destructible_v<X>);
+    static_assert(alignof(X) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    if (store.size() < count * sizeof(X))
+        store.resize(count * sizeof(X));
+    X* const figures = reinterpret_cast<X*>(store.data());
+    for (std::size_t i = 0; i < count; ++i)
+        new (figures + i) X{};
+    return std::launder(figures);
 }
 
 // One part of the image's walk for the 257-entry scale: per entry the first of the part's
@@ -667,8 +695,7 @@ struct SScalePart {
 
 // The 257-entry scale from parts of the image taken in image order: merging them with the same
 // strict comparison gives exactly the entries of one walk over the whole image.
-inline void MergeScaleParts(double* scale, const std::vector<SScalePart>& parts, double lowEnd,
-                            double highEnd) {
+inline void MergeScaleParts(double* scale, std::span<const SScalePart> parts, double lowEnd, double highEnd) {
     bool filled[257] = {};
     for (int j = 0; j < 256; ++j)
         scale[j] = lowEnd;
@@ -701,7 +728,7 @@ void CollectScale(double* scale, const std::uint8_t* image, std::size_t n, doubl
         for (std::size_t k = n / kParts * p; k < end; ++k)
             part.Take(value(k), image[k]);
     });
-    MergeScaleParts(scale, parts, lowEnd, highEnd);
+    MergeScaleParts(scale, std::span<const SScalePart>(parts), lowEnd, highEnd);
 }
 
 // Calls render(data, direct) with the frame's elements as their own type; direct tells whether

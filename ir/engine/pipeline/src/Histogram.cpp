@@ -111,7 +111,12 @@ bool FloatRangeBanded(const float* image, std::size_t n, float& lo, float& hi) {
         bool any = false;
         float lo = 0.0f, hi = 0.0f;
     };
-    std::vector<SPart> parts(tyx::ir::detail::PieceCount(n));
+    // Kept by the calling thread (the scale stage's) from frame to frame; named through a
+    // reference, as a thread_local named in a loop's body would be that of the thread running the
+    // part.
+    thread_local std::vector<SPart> keptParts;
+    std::vector<SPart>& parts = keptParts;
+    parts.assign(tyx::ir::detail::PieceCount(n), SPart{});
     tyx::ir::detail::ForEachPiece(n, [&](std::size_t piece, std::size_t begin, std::size_t end) {
         std::size_t first = begin;
         while (first < end && std::isnan(image[first]))
@@ -321,20 +326,27 @@ void CountHistogram(const SHistogramRange& range, tyx::STypedData image, std::ui
 // A word of a table takes at most one value in eight: fewer than 8 * 65536 values cannot make it wrap.
 constexpr std::size_t kWordTableRoom = 8 * 65535;
 
-CFrameHistogramCount::CFrameHistogramCount(std::uint16_t bins)
-    : m_bins(bins), m_tables([bins] {
-          return SThreadTables{std::vector<std::uint16_t>(8 * std::size_t(bins), 0), kWordTableRoom,
-                               std::vector<std::uint32_t>(bins, 0u)};
-      }) {}
+CFrameHistogramCount::CFrameHistogramCount(std::uint16_t bins) : m_bins(bins) {}
 
 void CFrameHistogramCount::Begin(const SHistogramRange& range, std::uint32_t* counts) {
     m_range = range;
     m_counts = counts;
     m_counted = false;
+    const std::size_t slots = std::size_t(CrewThreads());
+    while (m_tables.size() < slots)
+        m_tables.push_back(SThreadTables{std::vector<std::uint16_t>(8 * std::size_t(m_bins), 0),
+                                         kWordTableRoom, std::vector<std::uint32_t>(m_bins, 0u)});
+}
+
+CFrameHistogramCount::SThreadTables& CFrameHistogramCount::Local() {
+    const std::size_t slot = std::size_t(CrewSlot());
+    SThreadTables& tables = m_tables[slot < m_tables.size() ? slot : 0];
+    tables.used = true;
+    return tables;
 }
 
 SFrameBins CFrameHistogramCount::Bins(std::size_t n) {
-    SThreadTables& tables = m_tables.local();
+    SThreadTables& tables = Local();
     if (n > tables.room) {
         MoveWordTables(tables.words.data(), tables.counts.data(), m_bins);
         tables.room = kWordTableRoom;
@@ -343,8 +355,27 @@ SFrameBins CFrameHistogramCount::Bins(std::size_t n) {
     return {m_range.lo, m_range.step, m_bins, tables.words.data()};
 }
 
+void CFrameHistogramCount::Count(const float* values, std::size_t n) {
+    SThreadTables& tables = Local();
+    std::size_t k = 0;
+    while (n - k >= 8) {
+        const std::size_t take = std::min(n - k, kWordTableRoom);
+        if (take > tables.room) {
+            MoveWordTables(tables.words.data(), tables.counts.data(), m_bins);
+            tables.room = kWordTableRoom;
+        }
+        const std::size_t done =
+            CountFloatBinsAvx2(values + k, take, m_range.lo, m_range.step, m_bins, tables.words.data());
+        if (done == 0)
+            break;
+        tables.room -= done;
+        k += done;
+    }
+    Piece(values, k, n);
+}
+
 void CFrameHistogramCount::Piece(const float* values, std::size_t first, std::size_t end) {
-    std::uint32_t* const counts = m_tables.local().counts.data();
+    std::uint32_t* const counts = Local().counts.data();
     const float lo = m_range.lo, step = m_range.step;
     for (std::size_t k = first; k < end; ++k)
         ++counts[PositionToBin((values[k] - lo) / step, m_bins)];
@@ -352,6 +383,9 @@ void CFrameHistogramCount::Piece(const float* values, std::size_t first, std::si
 
 void CFrameHistogramCount::Finish() {
     for (SThreadTables& tables : m_tables) {
+        if (!tables.used)
+            continue;
+        tables.used = false;
         MoveWordTables(tables.words.data(), tables.counts.data(), m_bins);
         tables.room = kWordTableRoom;
         for (std::uint32_t i = 0; i < m_bins; ++i) {

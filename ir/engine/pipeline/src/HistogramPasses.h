@@ -6,8 +6,6 @@
 #include "BinsAvx2.h"
 #include "tyx/TypedBuffer.h"
 
-#include <oneapi/tbb/enumerable_thread_specific.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,7 +31,8 @@ void CountHistogram(const SHistogramRange& range, tyx::STypedData image, std::ui
 // counts, the other pass counts each piece's first pixels into the thread's word tables
 // (FloatLinearBinsAvx2 with Bins(n)), Piece counts the rest, and Finish adds the threads' tables to
 // counts. The counts are those of CountHistogram: the same bins from the same float operations,
-// added up in another order. The threads' tables are kept, cleared, from one frame to the next.
+// added up in another order. The threads' tables, one set per crew slot, are kept, cleared, from
+// one frame to the next, so that a frame on threads counted before allocates nothing.
 class CFrameHistogramCount {
 public:
     explicit CFrameHistogramCount(std::uint16_t bins);
@@ -44,6 +43,9 @@ public:
     // The range and the calling thread's eight word tables, which take n more values (n below
     // 8 * 65536): tables that could not are moved into the thread's counts first.
     SFrameBins Bins(std::size_t n);
+    // Counts the n values on their own, in the calling thread's tables (a pass of its own over a
+    // piece of the frame; the processor has AVX2).
+    void Count(const float* values, std::size_t n);
     // Counts values[k] for k from first to end into the calling thread's counts.
     void Piece(const float* values, std::size_t first, std::size_t end);
     // Adds every thread's tables to counts and clears them; after it Counted() is true.
@@ -51,17 +53,20 @@ public:
     bool Counted() const { return m_counted; }
 
 private:
-    // A thread's eight word tables, the values they may still take, and its counts.
+    // A thread's eight word tables, the values they may still take, its counts, and whether it
+    // counted in this frame.
     struct SThreadTables {
         std::vector<std::uint16_t> words;
         std::size_t room = 0;
         std::vector<std::uint32_t> counts;
+        bool used = false;
     };
+    SThreadTables& Local();
 
     SHistogramRange m_range{};
     std::uint32_t* m_counts = nullptr;
     std::uint32_t m_bins;
-    tbb::enumerable_thread_specific<SThreadTables> m_tables;
+    std::vector<SThreadTables> m_tables;
     bool m_counted = false;
 };
 

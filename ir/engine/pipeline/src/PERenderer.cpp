@@ -13,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -344,7 +345,7 @@ void CPERenderer::BuildPaletteIndexesDirect(std::uint8_t* image, const T* data, 
     auto clampBin = [top](std::int64_t b) { return std::uint32_t(std::clamp<std::int64_t>(b, 0, top)); };
     const std::uint16_t shift = m_shift;
     const detail::SBinSpan all{0, m_numBins};
-    std::vector<std::uint64_t> start;
+    std::vector<std::uint64_t>& start = m_blockStarts;
     if (detail::BandCount(n) > 1) {
         // Counts add up the same in any order: each thread counts its pieces into its own table,
         // and the merge sets every bin of the histogram.
@@ -357,14 +358,14 @@ void CPERenderer::BuildPaletteIndexesDirect(std::uint8_t* image, const T* data, 
                 ++counts[clampBin(v < lower ? lower : std::min(v, upper))];
             }
         });
-        start = tables.MergeInto(m_histogram, m_plateau);
+        tables.MergeInto(m_histogram, m_plateau, start);
     } else {
         std::memset(m_histogram, 0, m_histogramBytes);
         for (std::size_t k = 0; k < n; ++k) {
             const std::int64_t v = ShiftRight(data[k], shift);
             ++m_histogram[clampBin(v < lower ? lower : std::min(v, upper))];
         }
-        start = detail::ClippedBlockStarts<std::uint64_t>(m_histogram, all, m_plateau);
+        detail::ClippedBlockStarts<std::uint64_t>(m_histogram, all, m_plateau, start);
     }
     // The map's low bytes, the palette indexes, go to a table a quarter of its size for the
     // per-pixel look-ups to keep in the cache.
@@ -379,7 +380,12 @@ void CPERenderer::BuildPaletteIndexesDirect(std::uint8_t* image, const T* data, 
         highEnd = high;
     } else if (scale && n > 0) {
         // The least and greatest of integers are the same however the frame is split.
-        std::vector<std::pair<T, T>> ends(detail::PieceCount(n), {data[0], data[0]});
+        struct SEnds {
+            T least, greatest;
+        };
+        const std::size_t pieces = detail::PieceCount(n);
+        const std::span<SEnds> ends(detail::PieceFigures<SEnds>(m_pieceEnds, pieces), pieces);
+        std::fill(ends.begin(), ends.end(), SEnds{data[0], data[0]});
         detail::ForEachPiece(n, [&](std::size_t piece, std::size_t begin, std::size_t end) {
             T mn = data[begin], mx = data[begin];
             for (std::size_t k = begin; k < end; ++k) {
@@ -410,7 +416,8 @@ void CPERenderer::BuildPaletteIndexesDirect(std::uint8_t* image, const T* data, 
         double highest[257];
         bool filled[257];
     };
-    std::vector<SPart> parts(scale ? detail::PieceCount(n) : 0);
+    const std::size_t pieces = scale ? detail::PieceCount(n) : 0;
+    const std::span<SPart> parts(detail::PieceFigures<SPart>(m_pieceFigures, pieces), pieces);
     const std::uint8_t* indexMap = m_byteMap.data();
     detail::ForEachPiece(n, [&, shift](std::size_t piece, std::size_t begin, std::size_t end) {
         // Locals that the byte stores cannot alias, so that nothing is fetched again per pixel.
@@ -546,7 +553,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     // The bins the frame's pixels fall in: the whole table unless the count by pieces finds them.
     detail::SBinSpan span{0, top + 1};
     // The clipped running sums before the span's blocks, found with the merge where there is one.
-    std::vector<std::uint64_t> start;
+    std::vector<std::uint64_t>& start = m_blockStarts;
     bool binned = false;
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>) {
@@ -582,7 +589,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         }
         m_countedFirst = 0;
         m_countedEnd = top + 1;
-        start = detail::ClippedBlockStarts<std::uint64_t>(m_histogram, span, m_plateau);
+        detail::ClippedBlockStarts<std::uint64_t>(m_histogram, span, m_plateau, start);
     }
     // The low bytes of the index map, the palette indexes themselves: a quarter of the table for
     // the per-pixel look-ups to keep in the cache, written over the frame's bins. The map's
@@ -596,7 +603,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
                             double(float((hi - lo) * factor)) < 2147483648.0;
     std::optional<detail::CIndexWords> words;
     if (risingBins)
-        words.emplace(span);
+        words.emplace(span, top + 1, m_indexWords, m_indexBlockLast);
     const std::uint32_t tail =
         BuildPlateauIndexMap(m_histogram, top, span, start, m_plateau, m_numColors, m_cumulative, m_indexMap,
                              m_byteMap.data(), words ? &*words : nullptr);
@@ -629,7 +636,8 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         float start[257];
         for (int j = 0; j < 257; ++j)
             start[j] = float(scale[j]);
-        std::vector<SPart> parts(detail::PieceCount(n));
+        const std::size_t pieceCount = detail::PieceCount(n);
+        const std::span<SPart> parts(detail::PieceFigures<SPart>(m_pieceFigures, pieceCount), pieceCount);
         // The indexes the frame shows come from the histogram: each piece marks its share of the bins.
         const std::size_t pieces = parts.size(), binCount = span.Size();
         const std::uint32_t* histogram = m_histogram;

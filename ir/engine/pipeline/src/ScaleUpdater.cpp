@@ -3,10 +3,9 @@
 #include "tyx/ByteRuns.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
+#include "Bands.h"
 #include "HistogramPasses.h"
 #include "tyx/ir/Crew.h"
-
-#include <oneapi/tbb/enumerable_thread_specific.h>
 
 #include <algorithm>
 #include <array>
@@ -169,8 +168,22 @@ void CScaleUpdater::Update() {
     const auto bins = std::uint16_t(kHistogramBins);
     const detail::SHistogramRange histogram = detail::PrepareHistogram(
         d.final, d.width, d.height, m_histogramCounts.data(), m_histogramValues.data(), bins);
+    // A float frame is counted in the threads' tables the stage keeps (where the processor has
+    // AVX2), so that the count allocates nothing; the counts are the same.
+    const bool keptTables = histogram.count && d.final.type == tyx::Flt32 && detail::UseAvx2Bins();
+    if (keptTables && !m_frameCount)
+        m_frameCount = std::make_unique<detail::CFrameHistogramCount>(bins);
     const auto countHistogram = [&] {
-        detail::CountHistogram(histogram, d.final, d.width, d.height, m_histogramCounts.data(), bins);
+        if (!keptTables) {
+            detail::CountHistogram(histogram, d.final, d.width, d.height, m_histogramCounts.data(), bins);
+            return;
+        }
+        const float* values = static_cast<const float*>(d.final.data);
+        detail::ForEachPiece(std::size_t(d.width) * d.height,
+                             [&](std::size_t, std::size_t begin, std::size_t end) {
+                                 m_frameCount->Count(values + begin, end - begin);
+                             });
+        m_frameCount->Finish();
     };
     const auto buildIndexes = [&] {
         if (m_lockScale) {
@@ -251,11 +264,9 @@ void CScaleUpdater::Update() {
                          (m_scaleMode == SCALE_APE && !m_apeRenderer.getUseLog());
     const bool countAlong =
         histogram.count && !m_lockScale && plateau && d.final.type == tyx::Flt32 && detail::UseAvx2Bins();
-    if (countAlong) {
-        // Its threads' tables are made with the first such frame and kept for the next.
-        if (!m_frameCount)
-            m_frameCount = std::make_unique<detail::CFrameHistogramCount>(bins);
+    if (keptTables)
         m_frameCount->Begin(histogram, m_histogramCounts.data());
+    if (countAlong) {
         m_peRenderer.CountFrameHistogramAlong(m_frameCount.get());
         m_apeRenderer.CountFrameHistogramAlong(m_frameCount.get());
         buildIndexes();
@@ -273,19 +284,23 @@ void CScaleUpdater::Update() {
     std::memset(m_indexStatus, 0, sizeof m_indexStatus);
     if (d.status.size() >= n) {
         // Status bits are mostly clear: blocks without any are skipped, as OR-ing zeros changes
-        // nothing. OR-ing gives the same bits in any order, so each thread gathers its own tables:
-        // four of them, taken in turn, so that neighbours of the same index, the rule in a smooth
-        // image, do not wait on each other's stores. The bits lie where the scene sets them, often
-        // in one area, so the frame goes in chunks to whichever thread is free rather than in even
-        // pieces, which would leave the area's work to the threads that hold it.
+        // nothing. OR-ing gives the same bits in any order, so each thread gathers into the tables
+        // of its crew slot, kept from frame to frame: four of them, taken in turn, so that neighbours of the
+        // same index, the rule in a smooth image, do not wait on each other's stores. The bits lie where the
+        // scene sets them, often in one area, so the frame goes in chunks to whichever thread is free rather
+        // than in even pieces, which would leave the area's work to the threads that hold it.
         constexpr std::uint32_t kBlock = 64;
         constexpr std::size_t kChunk = 16384;
         const std::uint8_t* status = d.status.data();
         const std::uint8_t* indexes = m_paletteIndexes;
-        tbb::enumerable_thread_specific<std::array<std::uint8_t, 4 * 256>> tables(
-            std::array<std::uint8_t, 4 * 256>{});
+        const std::size_t slots = std::size_t(CrewThreads());
+        if (m_statusTables.size() < slots)
+            m_statusTables.resize(slots);
+        for (std::size_t slot = 0; slot < slots; ++slot)
+            m_statusTables[slot].fill(0);
         auto gather = [&](std::size_t first, std::size_t last) {
-            std::uint8_t* __restrict table = tables.local().data();
+            const std::size_t slot = std::size_t(CrewSlot()) < slots ? std::size_t(CrewSlot()) : 0;
+            std::uint8_t* __restrict table = m_statusTables[slot].data();
             for (std::size_t start = first; start < last; start += kBlock) {
                 const std::size_t end = std::min<std::size_t>(last, start + kBlock);
                 if (!tyx::AnyByteSet(status + start, end - start))
@@ -304,9 +319,11 @@ void CScaleUpdater::Update() {
         RunParts((n + kChunk - 1) / kChunk, [&](std::size_t chunk) {
             gather(chunk * kChunk, std::min<std::size_t>(n, (chunk + 1) * kChunk));
         });
-        for (const std::array<std::uint8_t, 4 * 256>& table : tables)
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            const std::array<std::uint8_t, 4 * 256>& table = m_statusTables[slot];
             for (int i = 0; i < 256; ++i)
                 m_indexStatus[i] |= std::uint8_t(table[i] | table[256 + i] | table[512 + i] | table[768 + i]);
+        }
     }
 }
 

@@ -5,28 +5,14 @@
 
 #include <oneapi/tbb/global_control.h>
 
+#include "tyx/test/CountingNew.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<long> g_allocations{0};
-} // namespace
-
-// The library's own operator delete frees what malloc gave. Kept out of line, so that the compiler
-// does not take the pair for malloc and delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
 
 using namespace tyx;
 using namespace tyx::ir;
@@ -78,9 +64,9 @@ TEST(SpatialFilterAllocations, ASecondFrameOfTheSameSizeAllocatesNothing) {
         const STypedData in(data, c.type);
         const STypedData first = filter.Process(in, kWidth, kHeight, {});
         ASSERT_NE(first.data, data) << "the filter did not take the frame";
-        const long before = g_allocations.load();
+        const long before = tyx::test::g_allocations.load();
         const STypedData second = filter.Process(in, kWidth, kHeight, {});
-        EXPECT_EQ(g_allocations.load() - before, 0);
+        EXPECT_EQ(tyx::test::g_allocations.load() - before, 0);
         EXPECT_EQ(second.data, first.data);
     }
 }

@@ -8,6 +8,8 @@
 #include "tyx/TypedBuffer.h"
 #include "tyxir/Export.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -67,6 +69,13 @@ private:
     bool m_fixedScaleSet = false;
     std::uint32_t m_topBin = 0;
     std::vector<std::uint32_t> m_threadCounts; // the threads' count tables, zero between frames
+    // Kept from frame to frame, so that a frame of a size rendered before allocates nothing: the
+    // clipped running sums before each block of bins, the bins' index words and each block's
+    // last bins, and the pieces' parts of the scale.
+    std::vector<std::uint64_t> m_blockStarts;
+    std::vector<std::uint16_t> m_indexWords;
+    std::vector<std::array<std::uint32_t, 257>> m_indexBlockLast;
+    std::vector<std::byte> m_pieceFigures;
     std::vector<std::uint32_t> m_histogram;
     std::vector<std::uint32_t> m_indexMap;
     std::vector<std::uint16_t> m_bins; // bin of every pixel of the last frame

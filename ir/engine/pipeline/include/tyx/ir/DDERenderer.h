@@ -8,6 +8,7 @@
 #include "tyx/Types.h"
 #include "tyxir/Export.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -67,6 +68,11 @@ private:
     bool m_fixedScaleSet = false;
     std::uint32_t m_topBin = 0;
     std::vector<std::uint32_t> m_threadCounts; // the threads' count tables, zero between frames
+    // Kept from frame to frame, so that a frame of a size rendered before allocates nothing: the
+    // clipped running sums before each block of bins, and the blocks' and the parts' parts of
+    // the scale.
+    std::vector<std::uint64_t> m_blockStarts;
+    std::vector<std::byte> m_blockFigures, m_partFigures;
     std::vector<std::uint32_t> m_histogram;
     std::vector<std::uint32_t> m_indexMap;
     std::vector<double> m_base;

@@ -8,6 +8,8 @@
 #include "tyx/TypedBuffer.h"
 #include "tyxir/Export.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -90,6 +92,13 @@ private:
     std::uint32_t m_topBin = 0;
     std::uint16_t* m_binBuffer = nullptr;
     std::vector<std::uint32_t> m_threadCounts; // the threads' count tables, zero between frames
+    // Kept from frame to frame, so that a frame of a size rendered before allocates nothing: the
+    // clipped running sums before each block of bins, the bins' index words and each block's
+    // last bins, and the pieces' figures.
+    std::vector<std::uint64_t> m_blockStarts;
+    std::vector<std::uint16_t> m_indexWords;
+    std::vector<std::array<std::uint32_t, 257>> m_indexBlockLast;
+    std::vector<std::byte> m_pieceFigures, m_pieceEnds;
     std::uint32_t m_binBufferPixels = 0;
     // Outside bins m_countedFirst to m_countedEnd - 1 the histogram holds zeros. The index map holds
     // 0 below m_mapFirst, values of its own up to m_mapEnd - 1 and m_mapTail from m_mapEnd on, so

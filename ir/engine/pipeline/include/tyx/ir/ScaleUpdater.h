@@ -16,8 +16,10 @@
 #include "tyx/reduce/Roi.h"
 #include "tyxir/Export.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tyx::ir {
 
@@ -111,6 +113,8 @@ private:
     tyx::TArray<unsigned char> m_histogramIndexes;
     double m_scale[257] = {};
     std::uint8_t m_indexStatus[256] = {};
+    // The status gather's four tables per crew slot, kept from frame to frame.
+    std::vector<std::array<std::uint8_t, 4 * 256>> m_statusTables;
     double m_rangeMin = 0.0;
     double m_rangeMax = 0.0;
     DataRange m_levelAndSpanRange;
