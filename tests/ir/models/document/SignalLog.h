@@ -1,150 +1,38 @@
 #pragma once
 // The worker's result signals as one log in emission order, taken on the emitting thread (direct
 // connections), so that a test reads the order across signals without running the GUI's events.
-// Entries are the signal's name with its numeric arguments: "initPlayBounds(0,24)".
+// Entries are the signal's name with its numeric arguments: "initPlayBounds(0,24)". The
+// connections are made in SignalLog.cpp, compiled once for every program that logs.
 // LoggedWorkerTest is the worker fixture with a log of its worker, in the platform folders' test
 // mode.
 #include "WorkerFixture.h"
 #include "tyxir/document/DocumentModelWorker.h"
 
-#include <QList>
-#include <QRect>
 #include <QStandardPaths>
 
-#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 class SignalLog {
 public:
     using W = DocumentModelWorker;
 
-    explicit SignalLog(W* worker) {
-        Add(worker, &W::stopped, "stopped");
-        Add(worker, &W::opened, "opened");
-        Add(worker, &W::openFailed, "openFailed");
-        Add(worker, &W::closed, "closed");
-        Add(worker, &W::frameNumberChanged, "frameNumberChanged");
-        Add(worker, &W::initPlayBounds, "initPlayBounds");
-        Add(worker, &W::connected, "connected");
-        Add(worker, &W::connectFailed, "connectFailed");
-        Add(worker, &W::disconnected, "disconnected");
-        Add(worker, &W::renderedImage, "renderedImage");
-        Add(worker, &W::cursorValueChanged, "cursorValueChanged");
-        Add(worker, &W::updateImageObjectParameters, "updateImageObjectParameters");
-        Add(worker, &W::initLevelAndSpan, "initLevelAndSpan", false);
-        Add(worker, &W::levelAndSpanUpdated, "levelAndSpanUpdated", false);
-        Add(worker, &W::availablePresetsUpdated, "availablePresetsUpdated");
-        Add(worker, &W::sequencingUpdated, "sequencingUpdated");
-        Add(worker, &W::initActivePreset, "initActivePreset");
-        Add(worker, &W::initScaleOptions, "initScaleOptions");
-        Add(worker, &W::initSegmentation, "initSegmentation", false);
-        Add(worker, &W::imageSizeChanged, "imageSizeChanged");
-        Add(worker, &W::isLiveChanged, "isLiveChanged");
-        Add(worker, &W::autoSaveWorkspaceChanged, "autoSaveWorkspaceChanged");
-        Add(worker, &W::workspaceDirtyChanged, "workspaceDirtyChanged");
-        Add(worker, &W::imageRangeUpdated, "imageRangeUpdated", false);
-        Add(worker, &W::filterStatusChanged, "filterStatusChanged");
-        Add(worker, &W::tickChanged, "tickChanged");
-        Add(worker, &W::syncTokenOut, "syncTokenOut");
-        Add(worker, &W::updateNucMask, "updateNucMask");
-        Add(worker, &W::didDiscardIncompleteSuperframesChanged, "didDiscardIncompleteSuperframesChanged");
-        Add(worker, &W::vbqFusionLevelAndSpanUpdated, "vbqFusionLevelAndSpanUpdated", false);
-        Add(worker, &W::initImageViewSettings, "initImageViewSettings", false);
-        Add(worker, &W::scaleUpdated, "scaleUpdated", false);
-        Add(worker, &W::initUnit, "initUnit");
-        Add(worker, &W::availableUnitsChanged, "availableUnitsChanged");
-        Add(worker, &W::availableScaleModesChanged, "availableScaleModesChanged");
-        Add(worker, &W::availableVBQFusionModesChanged, "availableVBQFusionModesChanged");
-        Add(worker, &W::vbqFusionAvailableChanged, "vbqFusionAvailableChanged");
-        Add(worker, &W::vbqFusionModeChanged, "vbqFusionModeChanged");
-        Add(worker, &W::vbqFusionBlendChanged, "vbqFusionBlendChanged");
-        Add(worker, &W::vbqFusionHcfAlphaChanged, "vbqFusionHcfAlphaChanged");
-        Add(worker, &W::vbqFusionPIPWindowChanged, "vbqFusionPIPWindowChanged");
-        Add(worker, &W::initRoiPalette, "initRoiPalette");
-        Add(worker, &W::filtersActiveChanged, "filtersActiveChanged");
-        Add(worker, &W::temporalPlotDirty, "temporalPlotDirty");
-        Add(worker, &W::updateHasUserCal, "updateHasUserCal");
-        Add(worker, &W::updateFov, "updateFov");
-    }
+    // Connects to every result signal of the worker.
+    explicit SignalLog(W* worker);
 
-    std::vector<std::string> entries() const {
-        std::lock_guard lock(m_mutex);
-        return m_entries;
-    }
+    std::vector<std::string> entries() const;
     // The entries whose name is one of names, in order.
-    std::vector<std::string> only(std::initializer_list<const char*> names) const {
-        std::vector<std::string> picked;
-        for (const std::string& entry : entries())
-            for (const char* name : names)
-                if (entry.substr(0, entry.find('(')) == name)
-                    picked.push_back(entry);
-        return picked;
-    }
-    bool has(const std::string& entry) const {
-        const auto all = entries();
-        return std::find(all.begin(), all.end(), entry) != all.end();
-    }
-    void clear() {
-        std::lock_guard lock(m_mutex);
-        m_entries.clear();
-    }
+    std::vector<std::string> only(std::initializer_list<const char*> names) const;
+    bool has(const std::string& entry) const;
+    void clear();
 
 private:
     // withArguments false logs the name alone (for values that depend on the image).
     template <class... A>
-    void Add(W* worker, void (W::*signal)(A...), const char* name, bool withArguments = true) {
-        QObject::connect(
-            worker, signal, worker,
-            [this, name, withArguments](A... args) {
-                std::ostringstream numbers;
-                bool first = true;
-                if (withArguments)
-                    (Write(numbers, first, args), ...);
-                std::string entry = name;
-                if (!first)
-                    entry += "(" + numbers.str() + ")";
-                std::lock_guard lock(m_mutex);
-                m_entries.push_back(entry);
-            },
-            Qt::DirectConnection);
-    }
-    // Lists of numbers as "[a b c]"; rectangles by their corners "x1 y1 x2 y2"; other
-    // arguments (images, records, colour lists) are left out.
-    template <class T> static void Write(std::ostringstream& text, bool& first, const QList<T>& values) {
-        if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
-            if (!first)
-                text << ',';
-            first = false;
-            text << '[';
-            for (qsizetype i = 0; i < values.size(); ++i)
-                text << (i ? " " : "") << static_cast<long long>(values[i]);
-            text << ']';
-        }
-    }
-    static void Write(std::ostringstream& text, bool& first, const QRect& rect) {
-        if (!first)
-            text << ',';
-        first = false;
-        text << rect.left() << ' ' << rect.top() << ' ' << rect.right() << ' ' << rect.bottom();
-    }
-    template <class T> static void Write(std::ostringstream& text, bool& first, const T& value) {
-        if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
-            if (!first)
-                text << ',';
-            first = false;
-            if constexpr (std::is_enum_v<T>)
-                text << static_cast<long long>(value);
-            else if constexpr (sizeof(T) == 1 && !std::is_same_v<T, bool>)
-                text << int(value);
-            else
-                text << value;
-        }
-    }
+    void Add(W* worker, void (W::*signal)(A...), const char* name, bool withArguments = true);
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_entries;
