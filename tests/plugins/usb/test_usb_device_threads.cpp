@@ -66,6 +66,12 @@ TEST_F(UsbDeviceThreads, FrameRateReadFromTheCallbackDuringARestart) {
     SRateReader reader;
     reader.device = &device;
     reader.bus = &bus;
+    // The stream ends before the reader goes, also when a check below ends the test early: the
+    // callback reaches the reader until then.
+    struct SStopStream {
+        CVURKUSBDevice& device;
+        ~SStopStream() { device.StopContinuous(); }
+    } stopStream{device};
     ASSERT_TRUE(device.StartContinuous(&SRateReader::Deliver, &reader));
     ASSERT_EQ(reader.held.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     auto write =
