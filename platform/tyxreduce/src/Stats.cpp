@@ -367,9 +367,10 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
         return;
     const double shift = acc.Shift();
     // The rows' sums and the parts' figures are the calling thread's, kept from frame to frame, so
-    // that a frame of a size measured before allocates nothing.
-    // Kept by the calling thread; named through a reference, as a thread_local named in a
-    // loop's body would be that of the thread running the part.
+    // that a frame of a size measured before allocates nothing. Each is named through a reference,
+    // as a thread_local named in a loop's body would be that of the thread running the part. No
+    // part calls this function again, and a crew loop's caller waits without taking other loops'
+    // parts, so a thread never uses them twice at once.
     thread_local std::vector<std::array<double, 3>> keptRowSums;
     std::vector<std::array<double, 3>>& rowSums = keptRowSums;
     rowSums.assign(f.height, std::array<double, 3>{});
@@ -391,8 +392,6 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
     if (!parts || restParts < 2) {
         seededRows(acc, y, f.height);
     } else {
-        // Kept by the calling thread; named through a reference, as a thread_local named in a
-        // loop's body would be that of the thread running the part.
         thread_local std::vector<CAccumulator> keptRest;
         std::vector<CAccumulator>& rest = keptRest;
         rest.reserve((f.height + rowsPerPart - 1) / rowsPerPart);
