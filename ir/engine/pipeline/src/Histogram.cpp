@@ -345,12 +345,16 @@ CFrameHistogramCount::SThreadTables& CFrameHistogramCount::Local() {
     return tables;
 }
 
-SFrameBins CFrameHistogramCount::Bins(std::size_t n) {
-    SThreadTables& tables = Local();
+void CFrameHistogramCount::MakeRoom(SThreadTables& tables, std::size_t n) const {
     if (n > tables.room) {
         MoveWordTables(tables.words.data(), tables.counts.data(), m_bins);
         tables.room = kWordTableRoom;
     }
+}
+
+SFrameBins CFrameHistogramCount::Bins(std::size_t n) {
+    SThreadTables& tables = Local();
+    MakeRoom(tables, n);
     tables.room -= std::min(n, tables.room);
     return {m_range.lo, m_range.step, m_bins, tables.words.data()};
 }
@@ -360,10 +364,7 @@ void CFrameHistogramCount::Count(const float* values, std::size_t n) {
     std::size_t k = 0;
     while (n - k >= 8) {
         const std::size_t take = std::min(n - k, kWordTableRoom);
-        if (take > tables.room) {
-            MoveWordTables(tables.words.data(), tables.counts.data(), m_bins);
-            tables.room = kWordTableRoom;
-        }
+        MakeRoom(tables, take);
         const std::size_t done =
             CountFloatBinsAvx2(values + k, take, m_range.lo, m_range.step, m_bins, tables.words.data());
         if (done == 0)

@@ -62,6 +62,8 @@ private:
         bool used = false;
     };
     SThreadTables& Local();
+    // Moves the thread's word tables into its counts when they cannot take n more values.
+    void MakeRoom(SThreadTables& tables, std::size_t n) const;
 
     SHistogramRange m_range{};
     std::uint32_t* m_counts = nullptr;

@@ -285,10 +285,11 @@ void CScaleUpdater::Update() {
     if (d.status.size() >= n) {
         // Status bits are mostly clear: blocks without any are skipped, as OR-ing zeros changes
         // nothing. OR-ing gives the same bits in any order, so each thread gathers into the tables
-        // of its crew slot, kept from frame to frame: four of them, taken in turn, so that neighbours of the
-        // same index, the rule in a smooth image, do not wait on each other's stores. The bits lie where the
-        // scene sets them, often in one area, so the frame goes in chunks to whichever thread is free rather
-        // than in even pieces, which would leave the area's work to the threads that hold it.
+        // of its crew slot, kept from frame to frame: four of them, taken in turn, so that
+        // neighbours of the same index, the rule in a smooth image, do not wait on each other's
+        // stores. The bits lie where the scene sets them, often in one area, so the frame goes in
+        // chunks to whichever thread is free rather than in even pieces, which would leave the
+        // area's work to the threads that hold it.
         constexpr std::uint32_t kBlock = 64;
         constexpr std::size_t kChunk = 16384;
         const std::uint8_t* status = d.status.data();
