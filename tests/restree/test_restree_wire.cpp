@@ -233,4 +233,62 @@ TEST(ResTreeWire, DamagedChunkFailsTheDownload) {
     std::filesystem::remove(file);
 }
 
+// The server frames the chunks it served before with the CRCs it kept of them: a file rewritten
+// with other bytes of the same size, at once and by any writer of the database (the served handle,
+// another connection to the same file, a peer's upload), arrives as it is now, never failed by a
+// CRC kept of the bytes before.
+TEST(ResTreeWire, ChunksOfARewrittenFileArriveWithTheirNewCRC) {
+    const tyx::test::CTempDir temp("restree-wire");
+    const std::string file = temp.file("tree.resdb");
+    resSResTree* local = nullptr;
+    resSResTree* other = nullptr;
+    ASSERT_EQ(reserrOk, resOpenDB(&local, file.c_str()));
+    ASSERT_EQ(reserrOk, resOpenDB(&other, file.c_str()));
+    constexpr const char* kPath = "/data/big.bin";
+    auto read = [](std::uint32_t offset, void* data, std::uint32_t count, void* context) {
+        std::memcpy(data, static_cast<std::vector<unsigned char>*>(context)->data() + offset, count);
+        return 0;
+    };
+    auto bytesOf = [](unsigned char seed) {
+        std::vector<unsigned char> bytes(5 * kFileChunk + 17);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<unsigned char>(i * 13 + seed + (i >> 14));
+        return bytes;
+    };
+    std::vector<unsigned char> bytes = bytesOf(0);
+    ASSERT_EQ(reserrOk, resCreateDir(local, "/data"));
+    ASSERT_EQ(reserrOk, resSendFile(local, kPath, static_cast<std::uint32_t>(bytes.size()), read, &bytes,
+                                    nullptr, nullptr));
+    {
+        test::CTreeServer server(local);
+        const std::uint16_t port = server.ListenTCP();
+        ASSERT_NE(0, port);
+        resSResTree* peer = nullptr;
+        ASSERT_EQ(reserrOk, resConnect(&peer, ("127.0.0.1:" + std::to_string(port)).c_str(), nullptr));
+        struct {
+            const char* what;
+            resSResTree* writer;
+        } const cases[] = {{"the served handle", local}, {"another connection", other}, {"the peer", peer}};
+        unsigned char seed = 0;
+        for (const auto& c : cases) {
+            SDownload before;
+            ASSERT_EQ(reserrOk, resRecvFile(peer, kPath, SDownload::Take, &before, nullptr, nullptr))
+                << c.what;
+            EXPECT_TRUE(before.data == bytes) << c.what;
+            bytes = bytesOf(++seed);
+            ASSERT_EQ(reserrOk, resSendFile(c.writer, kPath, static_cast<std::uint32_t>(bytes.size()), read,
+                                            &bytes, nullptr, nullptr))
+                << c.what;
+            SDownload after;
+            EXPECT_EQ(reserrOk, resRecvFile(peer, kPath, SDownload::Take, &after, nullptr, nullptr))
+                << c.what;
+            EXPECT_TRUE(after.data == bytes) << c.what;
+        }
+        resDestroy(peer);
+        server.Stop();
+    }
+    resDestroy(other);
+    resDestroy(local);
+}
+
 } // namespace
