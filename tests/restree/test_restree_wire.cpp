@@ -94,6 +94,49 @@ TEST(ResTreeWire, FrameParserLeavesTheRestOfTheCheckToTheTaker) {
     }
 }
 
+// Payloads handed out in place keep their bytes while the parser reads on: the frames after them,
+// a cut frame's rest and a reader filling the parser's room never write over a view still held,
+// and views let go leave buffers for later reads.
+TEST(ResTreeWire, FrameParserViewsKeepTheirBytesWhileReadingGoesOn) {
+    std::vector<std::vector<unsigned char>> frames;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) {
+        texts.push_back("reply " + std::to_string(i) +
+                        std::string(static_cast<std::size_t>(i * 37), 'a' + i % 26));
+        frames.push_back(wire::Frame(Payload(texts.back())));
+    }
+    wire::CFrameParser parser;
+    std::vector<wire::SPayloadView> held;
+    std::optional<wire::SPendingCheck> pending;
+    wire::SPayloadView view;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        // Each frame arrives in two reads, the second with the start of nothing else, so that the
+        // parser keeps a cut frame's head behind the views it handed out.
+        const std::vector<unsigned char>& f = frames[i];
+        const std::size_t cut = f.size() / 2;
+        unsigned char* room = parser.Prepare(f.size());
+        std::memcpy(room, f.data(), cut);
+        parser.Commit(cut);
+        EXPECT_FALSE(parser.Next(view, nullptr, pending));
+        room = parser.Prepare(4096);
+        std::memset(room, 'x', 4096); // a reader may fill all of its room before it says how much
+        std::memcpy(room, f.data() + cut, f.size() - cut);
+        parser.Commit(f.size() - cut);
+        while (parser.Next(view, nullptr, pending))
+            held.push_back(view);
+        // Every fourth view is let go again: its buffer may serve a later read.
+        if (i % 4 == 3)
+            held.erase(held.begin());
+    }
+    // Views of frames 0 to 9 were let go, in order.
+    const std::size_t dropped = frames.size() / 4;
+    ASSERT_EQ(frames.size() - dropped, held.size());
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        const std::string& want = texts[k + dropped];
+        EXPECT_EQ(want, std::string(held[k].data, held[k].data + held[k].size)) << k;
+    }
+}
+
 TEST(ResTreeWire, ReaderRefusesClaimsBeyondTheData) {
     struct {
         const char* what;
