@@ -634,6 +634,16 @@ int CDatabaseTree::ReadFile(std::uint32_t id, std::uint32_t offset, std::uint32_
     return rc;
 }
 
+std::uint64_t CDatabaseTree::FilesVersion() {
+    // The pager's data version moves with every commit to the database, this connection's or
+    // another's (seen when the next transaction starts, as a read does). It is read without a
+    // statement, so that a file read left open stays open.
+    unsigned int version = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return 0;
+    return std::uint64_t{version} + 1;
+}
+
 void CDatabaseTree::EndRead() {
     sqlite3_blob_close(m_read);
     m_read = nullptr;

@@ -46,6 +46,7 @@ public:
                     const SValue* value) override;
     int UnlinkResource(const std::string& path) override;
     bool IsDatabase() const override { return true; }
+    std::uint64_t FilesVersion() override;
 
 private:
     // 1 when the entry exists as a directory, 0 as a file, -1 when it does not exist.

@@ -2,6 +2,7 @@
 // The links that carry the wire protocol: a byte stream (TCP socket, serial control channel) with
 // a receiving thread, and the request-reply tunnel of a USB Video Class control.
 #include "Tree.h"
+#include "Wire.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,11 @@ public:
     virtual bool Pipelines() const { return false; }
     virtual int Post(const std::vector<SRequest>& requests) { return reserrNotSupported; }
     virtual int Await(std::uint32_t id, std::vector<unsigned char>& reply, std::uint32_t timeoutMs) {
+        return reserrNotSupported;
+    }
+    // Await, the reply's bytes left where the link received them (no copy); they stay valid
+    // while reply holds them.
+    virtual int AwaitView(std::uint32_t id, wire::SPayloadView& reply, std::uint32_t timeoutMs) {
         return reserrNotSupported;
     }
     virtual void Abandon(std::uint32_t id) {}

@@ -47,9 +47,9 @@ int CRemoteTree::Call(const CWriter& request, std::uint32_t id, std::uint8_t op,
     return rc == reserrOk ? Status(reply, id, op, fieldsAt) : rc;
 }
 
-int CRemoteTree::Status(const std::vector<unsigned char>& reply, std::uint32_t id, std::uint8_t op,
+int CRemoteTree::Status(const unsigned char* reply, std::size_t size, std::uint32_t id, std::uint8_t op,
                         std::size_t& fieldsAt) {
-    CReader r(reply.data(), reply.size());
+    CReader r(reply, size);
     std::uint32_t replyId = r.U32();
     std::uint8_t replyOp = r.U8();
     std::int32_t status = r.I32();
@@ -225,7 +225,8 @@ int CRemoteTree::ReadFileChunks(std::uint32_t fileId, std::uint32_t offset, std:
     std::deque<SPosted> posted;
     std::uint32_t asked = 0;
     int rc = reserrOk;
-    std::vector<unsigned char> reply;
+    // Each reply is taken where the link received it, and handed to take from there.
+    wire::SPayloadView reply;
     std::vector<ILink::SRequest> requests;
     while (rc == reserrOk && (asked < size || !posted.empty())) {
         // The window is filled again once half of it is answered, so that the peer finds several
@@ -248,10 +249,10 @@ int CRemoteTree::ReadFileChunks(std::uint32_t fileId, std::uint32_t offset, std:
         const SPosted chunk = posted.front();
         posted.pop_front();
         std::size_t at = 0;
-        if ((rc = m_link->Await(chunk.id, reply, m_timeout.load())) != reserrOk ||
-            (rc = Status(reply, chunk.id, wire::opReadFile, at)) != reserrOk)
+        if ((rc = m_link->AwaitView(chunk.id, reply, m_timeout.load())) != reserrOk ||
+            (rc = Status(reply.data, reply.size, chunk.id, wire::opReadFile, at)) != reserrOk)
             break;
-        CReader r(reply.data() + at, reply.size() - at);
+        CReader r(reply.data + at, reply.size - at);
         std::uint32_t got = 0;
         const unsigned char* bytes = r.Bytes(got);
         // The peer must answer exactly the bytes asked for.

@@ -50,8 +50,12 @@ private:
     int Call(const wire::CWriter& request, std::uint32_t id, std::uint8_t op,
              std::vector<unsigned char>& reply, std::size_t& fieldsAt);
     // The status of a reply to request id of op, or reserrSessionFailed for a reply to another.
-    static int Status(const std::vector<unsigned char>& reply, std::uint32_t id, std::uint8_t op,
+    static int Status(const unsigned char* reply, std::size_t size, std::uint32_t id, std::uint8_t op,
                       std::size_t& fieldsAt);
+    static int Status(const std::vector<unsigned char>& reply, std::uint32_t id, std::uint8_t op,
+                      std::size_t& fieldsAt) {
+        return Status(reply.data(), reply.size(), id, op, fieldsAt);
+    }
     // One exchange: write puts down the request's fields and read takes the reply's fields after
     // the status. Answers the status, or reserrSessionFailed for a reply cut short. Without
     // read, the reply carries only the status.

@@ -55,6 +55,14 @@ public:
     }
 
     int Await(std::uint32_t id, std::vector<unsigned char>& reply, std::uint32_t timeoutMs) override {
+        wire::SPayloadView view;
+        const int rc = AwaitView(id, view, timeoutMs);
+        if (rc == reserrOk)
+            reply.assign(view.data, view.data + view.size);
+        return rc;
+    }
+
+    int AwaitView(std::uint32_t id, wire::SPayloadView& reply, std::uint32_t timeoutMs) override {
         std::unique_lock<std::mutex> guard(m_mutex);
         auto found = m_replies.end();
         bool done = m_replied.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
@@ -64,16 +72,14 @@ public:
         m_waiting.erase(id);
         if (found == m_replies.end())
             return done ? reserrFailed : reserrTimeout;
-        reply.swap(found->second.payload);
+        reply = std::move(found->second.payload);
         const std::optional<wire::SPendingCheck> pending = found->second.pending;
-        // The caller's earlier reply buffer goes back to the receiving thread for the next reply.
-        if (found->second.payload.capacity() && m_spare.size() < kSpareReplies)
-            m_spare.push_back(std::move(found->second.payload));
         m_replies.erase(found);
         guard.unlock();
         // The receiving thread checked half of a reply it handed on early; the rest is checked
         // here, while it receives the next ones. A damaged reply fails its request.
-        return !pending || wire::PayloadIntact(reply, *pending) ? reserrOk : reserrSessionFailed;
+        return !pending || wire::PayloadIntact(reply.data, reply.size, *pending) ? reserrOk
+                                                                                 : reserrSessionFailed;
     }
 
     void Abandon(std::uint32_t id) override {
@@ -140,7 +146,8 @@ private:
 
     void ReaderLoop() {
         wire::CFrameParser parser;
-        std::vector<unsigned char> payload;
+        // Payloads stay where they were received: a reply goes to its request without a copy.
+        wire::SPayloadView payload;
         std::optional<wire::SPendingCheck> pending;
         // Over TCP, whose stream is checked and carries no line noise, a reply that a request
         // awaits is handed to it with half of its CRC checked: the waiting thread checks the rest
@@ -179,8 +186,8 @@ private:
 
     // Queues a notification, or keeps a reply that is awaited (true); pending is what is left of
     // the check of a reply handed on early.
-    bool Deliver(std::vector<unsigned char>& payload, const std::optional<wire::SPendingCheck>& pending) {
-        wire::CReader r(payload.data(), payload.size());
+    bool Deliver(wire::SPayloadView& payload, const std::optional<wire::SPendingCheck>& pending) {
+        wire::CReader r(payload.data, payload.size);
         std::uint32_t id = r.U32();
         std::uint8_t op = r.U8();
         if (!r.ok())
@@ -204,13 +211,8 @@ private:
             return false;
         auto [slot, added] = m_replies.try_emplace(id);
         if (added) {
-            slot->second.payload.swap(payload);
+            slot->second.payload = std::move(payload);
             slot->second.pending = pending;
-            // The next payload goes into a buffer a taken reply left, not a fresh allocation.
-            if (!m_spare.empty()) {
-                payload.swap(m_spare.back());
-                m_spare.pop_back();
-            }
         }
         return added;
     }
@@ -244,14 +246,10 @@ private:
     std::condition_variable m_replied;
     std::set<std::uint32_t> m_waiting;
     struct SReply {
-        std::vector<unsigned char> payload;
+        wire::SPayloadView payload;
         std::optional<wire::SPendingCheck> pending; // set while the payload is not checked whole
     };
     std::map<std::uint32_t, SReply> m_replies;
-    // Buffers of replies that were taken, kept for the next replies (a download passes a few back
-    // and forth instead of allocating each chunk's buffer).
-    static constexpr std::size_t kSpareReplies = 8;
-    std::vector<std::vector<unsigned char>> m_spare;
     bool m_down = false;
     bool m_shutdown = false;
 

@@ -104,6 +104,11 @@ public:
     }
     virtual int UnlinkResource(const std::string& path) { return reserrNotSupported; }
     virtual bool IsDatabase() const { return false; }
+    // A number that moves whenever the bytes of a stored file may have changed, through this
+    // tree or through another writer of the same store; read after ReadFile, it stands for the
+    // version the bytes read came from. 0 from trees that keep none: nothing derived from their
+    // files' bytes may be kept.
+    virtual std::uint64_t FilesVersion() { return 0; }
 
     // Installed by the handle: a committed write of a value (database trees), and a change of a
     // subscribed node reported by the camera (on the transport's notification thread).

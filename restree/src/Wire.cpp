@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <mutex>
 
 namespace tyx::res::wire {
 
@@ -221,11 +222,10 @@ SFrameEnds FrameEnds(const unsigned char* payload, std::size_t size) {
     return FrameEnds(size, tyx::CalcCRC32(payload, size));
 }
 
-bool PayloadIntact(const std::vector<unsigned char>& payload, const SPendingCheck& check) {
-    if (check.checked > payload.size())
+bool PayloadIntact(const unsigned char* payload, std::size_t size, const SPendingCheck& check) {
+    if (check.checked > size)
         return false;
-    return tyx::CalcCRC32(payload.data() + check.checked, payload.size() - check.checked, check.running) ==
-           check.carried;
+    return tyx::CalcCRC32(payload + check.checked, size - check.checked, check.running) == check.carried;
 }
 
 std::vector<unsigned char> Frame(const std::vector<unsigned char>& payload) {
@@ -238,20 +238,62 @@ std::vector<unsigned char> Frame(const std::vector<unsigned char>& payload) {
     return out;
 }
 
-unsigned char* CFrameParser::Prepare(std::size_t capacity) {
-    // What is left is less than one frame when every whole one was taken: moving it down is cheap.
-    if (m_start) {
-        std::memmove(m_buffer.data(), m_buffer.data() + m_start, m_end - m_start);
-        m_end -= m_start;
-        m_start = 0;
+// The buffers one parser receives into. A buffer whose last holder lets it go comes back here
+// (on whichever thread that is), keeping its storage, so that a stream of views does not
+// allocate and clear a fresh buffer for every read.
+struct CFrameParser::SBufferPool {
+    std::mutex lock;
+    std::vector<std::unique_ptr<std::vector<unsigned char>>> free;
+    // The most buffers kept free: a few more than a window of replies under way fills.
+    static constexpr std::size_t kMostFree = 16;
+
+    static std::shared_ptr<std::vector<unsigned char>> Take(const std::shared_ptr<SBufferPool>& pool) {
+        std::unique_ptr<std::vector<unsigned char>> buffer;
+        {
+            std::lock_guard<std::mutex> guard(pool->lock);
+            if (!pool->free.empty()) {
+                buffer = std::move(pool->free.back());
+                pool->free.pop_back();
+            }
+        }
+        if (!buffer)
+            buffer = std::make_unique<std::vector<unsigned char>>();
+        return {buffer.release(), [pool](std::vector<unsigned char>* back) {
+                    std::unique_ptr<std::vector<unsigned char>> owned(back);
+                    std::lock_guard<std::mutex> guard(pool->lock);
+                    if (pool->free.size() < kMostFree)
+                        pool->free.push_back(std::move(owned));
+                }};
     }
-    if (m_buffer.size() < m_end + capacity)
-        m_buffer.resize(m_end + capacity);
-    return m_buffer.data() + m_end;
+};
+
+unsigned char* CFrameParser::Prepare(std::size_t capacity) {
+    if (!m_pool)
+        m_pool = std::make_shared<SBufferPool>();
+    if (!m_buffer || m_viewed) {
+        // Views of this buffer are out: what is left goes to the start of one that no view holds.
+        std::shared_ptr<std::vector<unsigned char>> next = SBufferPool::Take(m_pool);
+        if (next->size() < m_end - m_start + capacity)
+            next->resize(m_end - m_start + capacity);
+        if (m_end > m_start)
+            std::memcpy(next->data(), m_buffer->data() + m_start, m_end - m_start);
+        m_buffer = std::move(next);
+        m_viewed = false;
+    } else if (m_start) {
+        // What is left is less than one frame when every whole one was taken: moving it down is
+        // cheap.
+        std::memmove(m_buffer->data(), m_buffer->data() + m_start, m_end - m_start);
+    }
+    m_end -= m_start;
+    m_start = 0;
+    if (m_buffer->size() < m_end + capacity)
+        m_buffer->resize(m_end + capacity);
+    return m_buffer->data() + m_end;
 }
 
 void CFrameParser::Commit(std::size_t size) {
-    m_end += std::min(size, m_buffer.size() - m_end);
+    if (m_buffer)
+        m_end += std::min(size, m_buffer->size() - m_end);
 }
 
 void CFrameParser::Feed(const unsigned char* data, std::size_t size) {
@@ -265,19 +307,21 @@ bool CFrameParser::Next(std::vector<unsigned char>& payload) {
     return Next(payload, nullptr, pending);
 }
 
-bool CFrameParser::Next(std::vector<unsigned char>& payload, const FDefer& defer,
-                        std::optional<SPendingCheck>& pending) {
+bool CFrameParser::Find(const FDefer& defer, std::optional<SPendingCheck>& pending, std::uint32_t& length) {
     pending.reset();
+    if (!m_buffer)
+        return false;
+    const std::vector<unsigned char>& buffer = *m_buffer;
     for (;;) {
         // Find a frame start: "RT", or a lone "R" at the end that may become one.
         while (m_start < m_end &&
-               !(m_buffer[m_start] == 'R' && (m_start + 1 == m_end || m_buffer[m_start + 1] == 'T')))
+               !(buffer[m_start] == 'R' && (m_start + 1 == m_end || buffer[m_start + 1] == 'T')))
             ++m_start;
-        const unsigned char* frame = m_buffer.data() + m_start;
+        const unsigned char* frame = buffer.data() + m_start;
         const std::size_t left = m_end - m_start;
         if (left < kHeader)
             return false;
-        std::uint32_t length = tyx::LoadLE32(frame + 4);
+        length = tyx::LoadLE32(frame + 4);
         if (frame[2] != 1 || frame[3] != 0 || length > kMaxPayload) {
             ++m_start; // not a frame start after all
             continue;
@@ -292,12 +336,37 @@ bool CFrameParser::Next(std::vector<unsigned char>& payload, const FDefer& defer
             ++m_start;
             continue;
         }
-        payload.assign(frame + kHeader, frame + kHeader + length);
-        m_start += kHeader + length + kTrailer;
-        if (m_start == m_end)
-            m_start = m_end = 0;
         return true;
     }
+}
+
+void CFrameParser::Consume(std::uint32_t length) {
+    m_start += kHeader + length + kTrailer;
+    if (m_start == m_end && !m_viewed)
+        m_start = m_end = 0;
+}
+
+bool CFrameParser::Next(std::vector<unsigned char>& payload, const FDefer& defer,
+                        std::optional<SPendingCheck>& pending) {
+    std::uint32_t length = 0;
+    if (!Find(defer, pending, length))
+        return false;
+    const unsigned char* data = m_buffer->data() + m_start + kHeader;
+    payload.assign(data, data + length);
+    Consume(length);
+    return true;
+}
+
+bool CFrameParser::Next(SPayloadView& payload, const FDefer& defer, std::optional<SPendingCheck>& pending) {
+    std::uint32_t length = 0;
+    if (!Find(defer, pending, length))
+        return false;
+    payload.buffer = m_buffer;
+    payload.data = m_buffer->data() + m_start + kHeader;
+    payload.size = length;
+    m_viewed = true;
+    Consume(length);
+    return true;
 }
 
 void Request(CWriter& w, std::uint32_t id, std::uint8_t op) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,7 +116,18 @@ struct SPendingCheck {
     std::uint32_t running = 0;
 };
 // Whether payload's CRC-32 is the one its frame carried: the check finished.
-bool PayloadIntact(const std::vector<unsigned char>& payload, const SPendingCheck& check);
+bool PayloadIntact(const unsigned char* payload, std::size_t size, const SPendingCheck& check);
+inline bool PayloadIntact(const std::vector<unsigned char>& payload, const SPendingCheck& check) {
+    return PayloadIntact(payload.data(), payload.size(), check);
+}
+
+// A payload handed out where it was received: its bytes inside the parser's buffer, which no
+// later read writes into while a view of it is held.
+struct SPayloadView {
+    std::shared_ptr<const std::vector<unsigned char>> buffer;
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+};
 
 // Collects stream bytes and hands out whole payloads; bytes that do not start a valid frame
 // (a line that picked up noise) are skipped until the next frame start.
@@ -136,12 +148,24 @@ public:
     using FDefer = std::function<bool(const unsigned char* payload, std::size_t size)>;
     bool Next(std::vector<unsigned char>& payload, const FDefer& defer,
               std::optional<SPendingCheck>& pending);
+    // The same, the payload handed out in place rather than copied: once a view was handed out,
+    // the bytes that follow are collected in another buffer (one that no view holds any more).
+    bool Next(SPayloadView& payload, const FDefer& defer, std::optional<SPendingCheck>& pending);
 
 private:
+    struct SBufferPool;
+    // The next whole frame: its payload at m_start + kHeader, length bytes, checked as Next says;
+    // false when none is whole yet. The caller steps past it (Consume).
+    bool Find(const FDefer& defer, std::optional<SPendingCheck>& pending, std::uint32_t& length);
+    void Consume(std::uint32_t length);
+
     // The bytes collected are [m_start, m_end) of m_buffer: those before are handed out or
     // skipped already, so that a buffer of several frames is not moved down once per frame, and
-    // the storage stays allocated between reads.
-    std::vector<unsigned char> m_buffer;
+    // the storage stays allocated between reads. Buffers come from m_pool, to which each goes
+    // back once neither the parser nor a view holds it.
+    std::shared_ptr<SBufferPool> m_pool;
+    std::shared_ptr<std::vector<unsigned char>> m_buffer;
+    bool m_viewed = false; // a view of m_buffer was handed out
     std::size_t m_start = 0;
     std::size_t m_end = 0;
 };

@@ -94,6 +94,49 @@ TEST(ResTreeWire, FrameParserLeavesTheRestOfTheCheckToTheTaker) {
     }
 }
 
+// Payloads handed out in place keep their bytes while the parser reads on: the frames after them,
+// a cut frame's rest and a reader filling the parser's room never write over a view still held,
+// and views let go leave buffers for later reads.
+TEST(ResTreeWire, FrameParserViewsKeepTheirBytesWhileReadingGoesOn) {
+    std::vector<std::vector<unsigned char>> frames;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) {
+        texts.push_back("reply " + std::to_string(i) +
+                        std::string(static_cast<std::size_t>(i * 37), 'a' + i % 26));
+        frames.push_back(wire::Frame(Payload(texts.back())));
+    }
+    wire::CFrameParser parser;
+    std::vector<wire::SPayloadView> held;
+    std::optional<wire::SPendingCheck> pending;
+    wire::SPayloadView view;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        // Each frame arrives in two reads, the second with the start of nothing else, so that the
+        // parser keeps a cut frame's head behind the views it handed out.
+        const std::vector<unsigned char>& f = frames[i];
+        const std::size_t cut = f.size() / 2;
+        unsigned char* room = parser.Prepare(f.size());
+        std::memcpy(room, f.data(), cut);
+        parser.Commit(cut);
+        EXPECT_FALSE(parser.Next(view, nullptr, pending));
+        room = parser.Prepare(4096);
+        std::memset(room, 'x', 4096); // a reader may fill all of its room before it says how much
+        std::memcpy(room, f.data() + cut, f.size() - cut);
+        parser.Commit(f.size() - cut);
+        while (parser.Next(view, nullptr, pending))
+            held.push_back(view);
+        // Every fourth view is let go again: its buffer may serve a later read.
+        if (i % 4 == 3)
+            held.erase(held.begin());
+    }
+    // Views of frames 0 to 9 were let go, in order.
+    const std::size_t dropped = frames.size() / 4;
+    ASSERT_EQ(frames.size() - dropped, held.size());
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        const std::string& want = texts[k + dropped];
+        EXPECT_EQ(want, std::string(held[k].data, held[k].data + held[k].size)) << k;
+    }
+}
+
 TEST(ResTreeWire, ReaderRefusesClaimsBeyondTheData) {
     struct {
         const char* what;
@@ -231,6 +274,64 @@ TEST(ResTreeWire, DamagedChunkFailsTheDownload) {
     }
     resDestroy(local);
     std::filesystem::remove(file);
+}
+
+// The server frames the chunks it served before with the CRCs it kept of them: a file rewritten
+// with other bytes of the same size, at once and by any writer of the database (the served handle,
+// another connection to the same file, a peer's upload), arrives as it is now, never failed by a
+// CRC kept of the bytes before.
+TEST(ResTreeWire, ChunksOfARewrittenFileArriveWithTheirNewCRC) {
+    const tyx::test::CTempDir temp("restree-wire");
+    const std::string file = temp.file("tree.resdb");
+    resSResTree* local = nullptr;
+    resSResTree* other = nullptr;
+    ASSERT_EQ(reserrOk, resOpenDB(&local, file.c_str()));
+    ASSERT_EQ(reserrOk, resOpenDB(&other, file.c_str()));
+    constexpr const char* kPath = "/data/big.bin";
+    auto read = [](std::uint32_t offset, void* data, std::uint32_t count, void* context) {
+        std::memcpy(data, static_cast<std::vector<unsigned char>*>(context)->data() + offset, count);
+        return 0;
+    };
+    auto bytesOf = [](unsigned char seed) {
+        std::vector<unsigned char> bytes(5 * kFileChunk + 17);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<unsigned char>(i * 13 + seed + (i >> 14));
+        return bytes;
+    };
+    std::vector<unsigned char> bytes = bytesOf(0);
+    ASSERT_EQ(reserrOk, resCreateDir(local, "/data"));
+    ASSERT_EQ(reserrOk, resSendFile(local, kPath, static_cast<std::uint32_t>(bytes.size()), read, &bytes,
+                                    nullptr, nullptr));
+    {
+        test::CTreeServer server(local);
+        const std::uint16_t port = server.ListenTCP();
+        ASSERT_NE(0, port);
+        resSResTree* peer = nullptr;
+        ASSERT_EQ(reserrOk, resConnect(&peer, ("127.0.0.1:" + std::to_string(port)).c_str(), nullptr));
+        struct {
+            const char* what;
+            resSResTree* writer;
+        } const cases[] = {{"the served handle", local}, {"another connection", other}, {"the peer", peer}};
+        unsigned char seed = 0;
+        for (const auto& c : cases) {
+            SDownload before;
+            ASSERT_EQ(reserrOk, resRecvFile(peer, kPath, SDownload::Take, &before, nullptr, nullptr))
+                << c.what;
+            EXPECT_TRUE(before.data == bytes) << c.what;
+            bytes = bytesOf(++seed);
+            ASSERT_EQ(reserrOk, resSendFile(c.writer, kPath, static_cast<std::uint32_t>(bytes.size()), read,
+                                            &bytes, nullptr, nullptr))
+                << c.what;
+            SDownload after;
+            EXPECT_EQ(reserrOk, resRecvFile(peer, kPath, SDownload::Take, &after, nullptr, nullptr))
+                << c.what;
+            EXPECT_TRUE(after.data == bytes) << c.what;
+        }
+        resDestroy(peer);
+        server.Stop();
+    }
+    resDestroy(other);
+    resDestroy(local);
 }
 
 } // namespace

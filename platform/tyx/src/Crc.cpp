@@ -36,6 +36,10 @@ std::uint32_t CalcCRC32(const void* data, std::size_t bytes, std::uint32_t crc) 
     return static_cast<std::uint32_t>(c);
 }
 
+std::uint32_t CombineCRC32(std::uint32_t first, std::uint32_t second, std::uint64_t secondBytes) noexcept {
+    return static_cast<std::uint32_t>(crc32_combine64(first, second, static_cast<z_off64_t>(secondBytes)));
+}
+
 std::uint16_t CalcBlockCRC16(const void* data, std::size_t bytes, std::uint16_t crc) noexcept {
     if (!data)
         return crc;

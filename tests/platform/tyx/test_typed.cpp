@@ -226,6 +226,12 @@ TEST(Crc, KnownVectors) {
     const char* whole = "123456789";
     EXPECT_EQ(tyx::CalcCRC32(whole + 4, 5, tyx::CalcCRC32(whole, 4)), 0xCBF43926u);
     EXPECT_EQ(tyx::CalcBlockCRC16(whole + 4, 5, tyx::CalcBlockCRC16(whole, 4)), 0x29B1);
+    // So does the CRC of the first piece combined with that of the second, at every split.
+    for (std::size_t split = 0; split <= 9; ++split)
+        EXPECT_EQ(tyx::CombineCRC32(tyx::CalcCRC32(whole, split), tyx::CalcCRC32(whole + split, 9 - split),
+                                    9 - split),
+                  0xCBF43926u)
+            << split;
     EXPECT_EQ(tyx::CalcCRC32(nullptr, 10), 0u);
 }
 

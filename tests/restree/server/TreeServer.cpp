@@ -1,5 +1,6 @@
 #include "TreeServer.h"
 
+#include "Handle.h"
 #include "Wire.h"
 #include "linklayer/LinkLayer.h"
 #include "tyx/Crc.h"
@@ -59,11 +60,14 @@ std::string ValueText(const SValue& value) {
 } // namespace
 
 std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& request) {
-    return Handle(request, {});
+    std::optional<std::uint32_t> crc;
+    return Handle(request, {}, crc);
 }
 
 std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& request,
-                                            std::vector<unsigned char> storage) {
+                                            std::vector<unsigned char> storage,
+                                            std::optional<std::uint32_t>& crc) {
+    crc.reset();
     CReader r(request.data(), request.size());
     std::uint32_t id = r.U32();
     std::uint8_t op = r.U8();
@@ -265,10 +269,25 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
         storage.resize(at + size);
         std::memcpy(storage.data(), out.data().data(), at);
         out.data().clear();
-        rc = resReadFile(tree, fileId, storage.data() + at, offset, size);
-        if (rc == reserrOk)
-            return storage;
-        break;
+        // The files version is read with the chunk under the tree's lock, so that it is the
+        // version of the bytes read.
+        std::uint64_t version = 0;
+        rc = WithTree(tree, [&](CTree& t) {
+            const int read = size ? t.ReadFile(fileId, offset, size, storage.data() + at) : reserrOk;
+            version = read == reserrOk ? t.FilesVersion() : 0;
+            return read;
+        });
+        if (rc != reserrOk)
+            break;
+        if (version) {
+            std::optional<std::uint32_t> chunk = m_server.KeptChunkCRC(fileId, offset, size, version);
+            if (!chunk) {
+                chunk = tyx::CalcCRC32(storage.data() + at, size);
+                m_server.KeepChunkCRC(fileId, offset, size, version, *chunk);
+            }
+            crc = tyx::CombineCRC32(tyx::CalcCRC32(storage.data(), at), *chunk, size);
+        }
+        return storage;
     }
     case wire::opWriteBegin: {
         std::string p = path();
@@ -407,6 +426,27 @@ bool CTreeServer::DamagesReplyTo(const std::vector<unsigned char>& request) cons
     const std::uint32_t offset = r.U32();
     std::lock_guard<std::mutex> guard(m_recordLock);
     return r.ok() && op == wire::opReadFile && m_damagedOffset == offset;
+}
+
+std::optional<std::uint32_t> CTreeServer::KeptChunkCRC(std::uint32_t fileId, std::uint32_t offset,
+                                                       std::uint32_t size, std::uint64_t version) const {
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    if (version != m_keptVersion)
+        return std::nullopt;
+    auto it = m_keptCRCs.find({fileId, offset, size});
+    return it == m_keptCRCs.end() ? std::nullopt : std::optional<std::uint32_t>(it->second);
+}
+
+void CTreeServer::KeepChunkCRC(std::uint32_t fileId, std::uint32_t offset, std::uint32_t size,
+                               std::uint64_t version, std::uint32_t crc) {
+    // Those of 256 MiB of files at most; a change of the files drops them all.
+    constexpr std::size_t kMostKept = 16384;
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    if (version != m_keptVersion || m_keptCRCs.size() >= kMostKept) {
+        m_keptCRCs.clear();
+        m_keptVersion = version;
+    }
+    m_keptCRCs[{fileId, offset, size}] = crc;
 }
 
 void CTreeServer::SetValueHook(FValueHook hook) {
@@ -556,8 +596,8 @@ bool SendFramed(int fd, std::vector<SFramed>& frames) {
 // makes it, with the CRC of its first part taken while the bytes just read are still in the
 // cache; the connection's sending thread takes the CRC of the rest and writes what is queued
 // together, so that the next requests are read and answered while the last replies are finished
-// and sent, and the CRC's cost is shared by the two threads. Notifications from other threads go
-// through the same queue, in order.
+// and sent, and the CRC's cost is shared by the two threads. A reply whose CRC is known (a file
+// chunk's) goes out with it. Notifications from other threads go through the same queue, in order.
 class CReplySender {
 public:
     explicit CReplySender(int fd) : m_fd(fd), m_thread([this] { Loop(); }) {}
@@ -565,11 +605,12 @@ public:
 
     // Queues a reply; while many are queued it waits, as a full socket would hold a writer. False
     // once the peer is gone or the sender finished.
-    // damaged: with a CRC that does not match.
-    bool Queue(std::vector<unsigned char> payload, bool damaged = false) {
+    // damaged: with a CRC that does not match; crc: the payload's CRC-32 when it is known.
+    bool Queue(std::vector<unsigned char> payload, bool damaged = false,
+               std::optional<std::uint32_t> crc = std::nullopt) {
         // The serving thread reads the chunk too, the sender only writes: it takes the lesser part.
-        const std::size_t checked = payload.size() - payload.size() / 3;
-        const std::uint32_t running = tyx::CalcCRC32(payload.data(), checked);
+        const std::size_t checked = crc ? payload.size() : payload.size() - payload.size() / 3;
+        const std::uint32_t running = crc ? *crc : tyx::CalcCRC32(payload.data(), checked);
         std::unique_lock<std::mutex> guard(m_lock);
         m_changed.wait(guard, [&] { return m_queue.size() < kMostQueued || m_broken || m_finish; });
         if (m_broken || m_finish)
@@ -681,9 +722,10 @@ void CTreeServer::ServeSocket(int fd) {
             break;
         parser.Feed(buffer.data(), static_cast<std::size_t>(n));
         bool gone = false;
+        std::optional<std::uint32_t> crc;
         while (!gone && parser.Next(payload)) {
-            std::vector<unsigned char> reply = session.Handle(payload, sender.Spare());
-            gone = !reply.empty() && !sender.Queue(std::move(reply), DamagesReplyTo(payload));
+            std::vector<unsigned char> reply = session.Handle(payload, sender.Spare(), crc);
+            gone = !reply.empty() && !sender.Queue(std::move(reply), DamagesReplyTo(payload), crc);
         }
         if (gone)
             break;

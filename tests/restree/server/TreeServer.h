@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace tyx::res::test {
@@ -35,9 +36,11 @@ public:
     explicit CSession(CTreeServer& server) : m_server(server) {}
     // The reply to one request payload (empty for a payload that is no request).
     std::vector<unsigned char> Handle(const std::vector<unsigned char>& request);
-    // The same, the reply written into storage (a spare buffer whose capacity it reuses).
+    // The same, the reply written into storage (a spare buffer whose capacity it reuses), and
+    // for the reply to a read of a file chunk its CRC-32 in crc, framed from the chunk's CRC the
+    // server keeps (nullopt for other replies: the sender takes their CRC).
     std::vector<unsigned char> Handle(const std::vector<unsigned char>& request,
-                                      std::vector<unsigned char> storage);
+                                      std::vector<unsigned char> storage, std::optional<std::uint32_t>& crc);
     // Sends a notification payload to the peer; unset for links without notifications.
     std::function<void(const std::vector<unsigned char>& payload)> send;
 
@@ -125,6 +128,14 @@ public:
     // Whether the reply to request is to be damaged so.
     bool DamagesReplyTo(const std::vector<unsigned char>& request) const;
 
+    // The CRC-32 of the chunk of file fileId at offset, size bytes, that was read under the tree's
+    // files version (CTree::FilesVersion), as the server kept it when it served the chunk before
+    // under the same version; nullopt when it kept none.
+    std::optional<std::uint32_t> KeptChunkCRC(std::uint32_t fileId, std::uint32_t offset, std::uint32_t size,
+                                              std::uint64_t version) const;
+    void KeepChunkCRC(std::uint32_t fileId, std::uint32_t offset, std::uint32_t size, std::uint64_t version,
+                      std::uint32_t crc);
+
     // A value request of a peer, as a test hook sees it.
     enum class EValueRequest { read, write };
     using FValueHook = std::function<void(EValueRequest request, const std::string& path)>;
@@ -171,6 +182,10 @@ private:
     std::vector<SWrite> m_writes;
     std::map<std::string, int> m_injected;
     std::optional<std::uint32_t> m_damagedOffset;
+    // The chunk CRCs kept, all of one files version: a camera frames the files it serves with
+    // CRCs its own hardware takes, and a client's download is not to wait for this server's.
+    std::uint64_t m_keptVersion = 0;
+    std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::uint32_t> m_keptCRCs;
     // Held by m_hookLock while it runs, so that SetValueHook waits for a call under way.
     std::mutex m_hookLock;
     FValueHook m_hook;

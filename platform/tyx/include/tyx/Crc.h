@@ -16,6 +16,8 @@
 namespace tyx {
 
 TYX_EXPORT std::uint32_t CalcCRC32(const void* data, std::size_t bytes, std::uint32_t crc = 0) noexcept;
+TYX_EXPORT std::uint32_t CombineCRC32(std::uint32_t first, std::uint32_t second,
+                                      std::uint64_t secondBytes) noexcept;
 
 constexpr std::uint16_t kCRC16Initial = 0xFFFF;
 TYX_EXPORT std::uint16_t CalcBlockCRC16(const void* data, std::size_t bytes,
