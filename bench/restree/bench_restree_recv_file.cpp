@@ -151,7 +151,7 @@ void BM_RecvFileBesidePlainSocket(benchmark::State& state) {
         } else {
             for (auto _ : state)
                 receive();
-            const auto [receiveSeconds, plainSeconds] = tyx::test::LeastSecondsPerCall(receive, send);
+            const auto [receiveSeconds, plainSeconds] = tyx::test::LeastSecondsPerCall(receive, send, 25);
             const double mbPerS = kBytes / 1e6 / receiveSeconds;
             const double plainMbPerS = kBytes / 1e6 / plainSeconds;
             state.counters["MB_per_s"] = mbPerS;
