@@ -824,7 +824,8 @@ struct SFrameResult {
     friend bool operator==(const SFrameResult& a, const SFrameResult& b) {
         // Bits, not values: NaN outside the calibration must match NaN.
         auto same = [](const std::vector<float>& x, const std::vector<float>& y) {
-            return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0;
+            return x.size() == y.size() &&
+                   (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0);
         };
         return a.updated == b.updated && same(a.values, b.values) && a.status == b.status &&
                same(a.single, b.single) && a.presets == b.presets;
