@@ -6,6 +6,7 @@
 #include "tyx/reduce/AbateCfgReduceObject.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FactoryCalReduceObject.h"
+#include "tyx/reduce/RCalReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include "NucCorrection.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -172,6 +174,17 @@ private:
 #endif
 };
 
+// Whether two values read the same in fixed notation with six decimals (std::to_string).
+bool SameToSixDecimals(double a, double b) {
+    if (std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b))
+        return true;
+    // Enough for the widest double in that notation.
+    char ta[400], tb[400];
+    std::snprintf(ta, sizeof ta, "%f", a);
+    std::snprintf(tb, sizeof tb, "%f", b);
+    return std::strcmp(ta, tb) == 0;
+}
+
 } // namespace
 
 // ---- per-value conversion ------------------------------------------------------------------
@@ -242,7 +255,15 @@ struct CConvertContext::SData {
     TSharedPtr<IConversionModel> injected;
     TSharedPtr<IConversionModel> userModel;
     TSharedPtr<IConversionModel> factoryModel;
-    std::string userSignature, factorySignature;
+    // The user calibration's signature the user model was built from, and the one of the frame
+    // in hand (kept so that its storage is reused).
+    std::string userSignature, userScratch;
+    // What the factory model was built from: the valid calibration record of each preset (a
+    // copy) and the band; nothing before the first Update.
+    bool factoryKnown = false;
+    bool factoryHave[kPresetCount] = {};
+    CFeldrixFactoryCalReduceObject factoryCals[kPresetCount];
+    double factoryBandLow = 0.0, factoryBandHigh = 0.0;
     bool haveSource = false;
     EUnit baseUnit = unitCounts;
     ETempType baseScale = eTempKelvin;
@@ -293,6 +314,35 @@ struct CConvertContext::SData {
             s.valid = false;
         for (auto& t : tables)
             t.valid = false;
+    }
+
+    // The factory model of the valid calibration records cals (null: none for that preset)
+    // over the band in force, and the copies that tell whether a later frame's records differ.
+    void RebuildFactoryModel(const CFeldrixFactoryCalReduceObject* const (&cals)[kPresetCount]) {
+        TSharedPtr<CPlanckConversionModel> model(new CPlanckConversionModel);
+        bool any = false;
+        for (unsigned p = 0; p < kPresetCount; ++p) {
+            const CFeldrixFactoryCalReduceObject* cal = cals[p];
+            factoryHave[p] = cal != nullptr;
+            if (!cal)
+                continue;
+            factoryCals[p] = *cal;
+            // A straight line from counts to radiance over the band.
+            const CPlanckConversionModel::SPreset pr{
+                true,
+                CPlanckConversionModel::FitPolynomial,
+                {cal->offset, cal->gain},
+                0.0,
+                bandLow,
+                bandHigh,
+                {double(cal->countsMin), double(cal->countsMax), double(cal->tempMin), double(cal->tempMax)}};
+            any = model->SetPreset(p, pr) || any;
+        }
+        factoryBandLow = bandLow;
+        factoryBandHigh = bandHigh;
+        factoryKnown = true;
+        factoryModel = any ? TSharedPtr<IConversionModel>(model) : TSharedPtr<IConversionModel>();
+        Invalidate();
     }
 
     // The atmospheric transmission: the given estimate, or one computed from distance and
@@ -486,12 +536,11 @@ bool CConvertContext::Update(const bool* presets, unsigned count, unsigned /*fla
     // Corrections change the bad-pixel bits of the tables' users, not the tables themselves.
 
     // Object parameters: the frame's own are in force after every Update.
-    auto op = m_objects->GetObjectParameters(false);
-    const CObjectParametersReduceObject params = op ? *op : CObjectParametersReduceObject();
-    d.haveFrameParams = bool(op);
-    d.frameParams = params;
-    if (!d.activeParams.Equals(params)) {
-        d.activeParams = params;
+    const CObjectParametersReduceObject* op = m_objects->FindObjectParameters();
+    d.haveFrameParams = op != nullptr;
+    d.frameParams = op ? *op : CObjectParametersReduceObject();
+    if (!d.activeParams.Equals(d.frameParams)) {
+        d.activeParams = d.frameParams;
         d.Invalidate();
     }
 
@@ -503,44 +552,28 @@ bool CConvertContext::Update(const bool* presets, unsigned count, unsigned /*fla
 
     // Calibration models from the records, rebuilt only when the records changed.
     {
-        std::string signature;
-        auto model = BuildUserModel(*m_objects, d.bandLow, d.bandHigh, signature);
-        if (signature != d.userSignature) {
-            d.userSignature = signature;
-            d.userModel = model;
+        const CRCalReduceObject* record = UserCalibration(*m_objects, d.userScratch);
+        if (d.userScratch != d.userSignature) {
+            d.userSignature.swap(d.userScratch);
+            d.userModel = record ? BuildUserModel(*record) : TSharedPtr<IConversionModel>();
             d.Invalidate();
         }
     }
     {
-        std::string signature;
-        TSharedPtr<CPlanckConversionModel> model(new CPlanckConversionModel);
-        bool any = false;
+        // The factory model stands while each preset has the same valid record (by its fields)
+        // and the band reads the same to six decimals.
+        const CFeldrixFactoryCalReduceObject* cals[kPresetCount];
+        bool same = d.factoryKnown && SameToSixDecimals(d.bandLow, d.factoryBandLow) &&
+                    SameToSixDecimals(d.bandHigh, d.factoryBandHigh);
         for (unsigned p = 0; p < kPresetCount; ++p) {
-            auto cal = m_objects->GetObjectByType<CFeldrixFactoryCalReduceObject>(int(p), false);
-            if (!cal || !cal->valid)
-                continue;
-            // Two appends, not one of a sum: GCC 12 at -O3 reports a false overlap (-Wrestrict)
-            // for the sum of two temporary strings.
-            signature += std::to_string(p);
-            signature += FieldsToText(*cal);
-            CPlanckConversionModel::SPreset pr;
-            pr.valid = true;
-            pr.fit = CPlanckConversionModel::FitPolynomial;
-            pr.coeffs = {cal->offset, cal->gain};
-            pr.bandLow = d.bandLow;
-            pr.bandHigh = d.bandHigh;
-            pr.range.countsMin = cal->countsMin;
-            pr.range.countsMax = cal->countsMax;
-            pr.range.kelvinMin = cal->tempMin;
-            pr.range.kelvinMax = cal->tempMax;
-            any = model->SetPreset(p, pr) || any;
+            const auto* cal = m_objects->FindObjectByType<CFeldrixFactoryCalReduceObject>(int(p));
+            if (cal && !cal->valid)
+                cal = nullptr;
+            cals[p] = cal;
+            same = same && bool(cal) == d.factoryHave[p] && (!cal || SameFields(*cal, d.factoryCals[p]));
         }
-        signature += std::to_string(d.bandLow) + "/" + std::to_string(d.bandHigh);
-        if (signature != d.factorySignature) {
-            d.factorySignature = signature;
-            d.factoryModel = any ? TSharedPtr<IConversionModel>(model) : TSharedPtr<IConversionModel>();
-            d.Invalidate();
-        }
+        if (!same)
+            d.RebuildFactoryModel(cals);
     }
 
     d.updated = true;
@@ -653,10 +686,13 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
         return DispatchScalar(in.type, [&](auto zero) {
             using T = decltype(zero);
             const T* src = in.as<const T>();
-            pieces(count, [&](std::uint32_t begin, std::uint32_t end) {
+            const auto body = [&](std::uint32_t begin, std::uint32_t end) {
                 for (std::uint32_t i = begin; i < end; ++i)
                     Put(dst, status, i, double(src[i]), 0);
-            });
+            };
+            // The bodies go to the pieces by reference, which a std::function holds in place: a
+            // closure of several captures would take a heap block on every frame.
+            pieces(count, std::cref(body));
         });
     }
     if (!d.ready)
@@ -693,7 +729,7 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
             // Each pixel depends on its own sample alone, so the pieces may go at the same time;
             // a bad pixel's mark joins its status once the status is written.
             const std::uint8_t* const badMap = bp && status ? corr->badPixelMap() : nullptr;
-            pieces(count, [&](std::uint32_t begin, std::uint32_t end) {
+            const auto body = [&](std::uint32_t begin, std::uint32_t end) {
                 const float* __restrict values = table.values.data();
                 const std::uint8_t* __restrict flags = table.status.data();
                 const T* __restrict samples = src;
@@ -762,7 +798,8 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                         if (badMap[i])
                             status[i] |= kStatusBadPixel;
                 }
-            });
+            };
+            pieces(count, std::cref(body));
         } else {
             // The calculated road stays on the calling thread.
             for (std::uint32_t i = 0; i < count; ++i) {

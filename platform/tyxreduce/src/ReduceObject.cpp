@@ -13,6 +13,9 @@
 #include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -28,6 +31,126 @@ std::string FieldsToText(const IReduceObject& object) {
     // A writer only reads the fields, so the walk leaves the object as it is.
     const_cast<IReduceObject&>(object).Describe(writer);
     return text;
+}
+
+namespace {
+
+// The fields of one record in a form whose equality is that of their text lines, then the
+// fields of a second record compared with them as they are walked. Numbers compare by value
+// (their text is the shortest one that reads back, so equal texts are equal values; every NaN
+// reads "nan"), texts and identifiers by content. What this form cannot hold (arrays, records
+// past the buffer, a field of another kind where the first record had one) leaves the answer
+// to the texts themselves.
+class CFieldImage final : public IFieldVisitor {
+public:
+    enum EResult { Same, Different, Undecided };
+
+    // Records the fields of a; then compares b's with them.
+    EResult Compare(const IReduceObject& a, const IReduceObject& b) {
+        // Writers only read the fields, so the walks leave the records as they are.
+        const_cast<IReduceObject&>(a).Describe(*this);
+        if (m_result != Same)
+            return m_result;
+        m_comparing = true;
+        const_cast<IReduceObject&>(b).Describe(*this);
+        if (m_result == Same && m_at != m_size)
+            m_result = Different; // b has fewer fields
+        return m_result;
+    }
+
+    bool reading() const override { return false; }
+    void Integer(std::string_view name, std::int64_t& value, std::int64_t, std::int64_t) override {
+        Value(name, kInteger, &value, sizeof value);
+    }
+    void Unsigned64(std::string_view name, std::uint64_t& value) override {
+        Value(name, kUnsigned, &value, sizeof value);
+    }
+    void Bool(std::string_view name, bool& value) override {
+        const std::uint8_t b = value ? 1 : 0;
+        Value(name, kBool, &b, 1);
+    }
+    void Real(std::string_view name, double& value) override {
+        const double v = std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
+        Value(name, kReal, &v, sizeof v);
+    }
+    void Real32(std::string_view name, float& value) override {
+        const float v = std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : value;
+        Value(name, kReal32, &v, sizeof v);
+    }
+    void Text(std::string_view name, CString& value) override {
+        // The length, then the characters.
+        const std::uint64_t n = value.length();
+        if (Head(name, kText) && Put(&n, sizeof n))
+            Put(value.c_str(), value.length());
+    }
+    void Guid(std::string_view name, SGuid& value) override { Value(name, kGuid, &value, sizeof value); }
+    bool Blob(std::string_view, std::string&) override {
+        m_result = Undecided;
+        return true;
+    }
+    void Fail() override {}
+
+private:
+    enum EKind : std::uint8_t { kInteger, kUnsigned, kBool, kReal, kReal32, kText, kGuid };
+    static constexpr std::size_t kCapacity = 4096;
+
+    void Value(std::string_view name, EKind kind, const void* bytes, std::size_t n) {
+        if (Head(name, kind))
+            Put(bytes, n);
+    }
+
+    // The field's name and kind; false once the answer is known.
+    bool Head(std::string_view name, EKind kind) {
+        if (m_result != Same)
+            return false;
+        const std::uint64_t n = name.size();
+        if (!Put(&n, sizeof n) || !Put(name.data(), name.size()))
+            return false;
+        if (!m_comparing)
+            return Put(&kind, 1);
+        // The same name with another kind of value may still have the same text.
+        if (m_at >= m_size || m_bytes[m_at] != char(kind)) {
+            m_result = m_at >= m_size ? Different : Undecided;
+            return false;
+        }
+        ++m_at;
+        return true;
+    }
+
+    bool Put(const void* bytes, std::size_t n) {
+        if (m_result != Same)
+            return false;
+        if (!m_comparing) {
+            if (n > kCapacity - m_size) {
+                m_result = Undecided;
+                return false;
+            }
+            std::memcpy(m_bytes + m_size, bytes, n);
+            m_size += n;
+            return true;
+        }
+        if (n > m_size - m_at || std::memcmp(m_bytes + m_at, bytes, n) != 0) {
+            m_result = Different;
+            return false;
+        }
+        m_at += n;
+        return true;
+    }
+
+    char m_bytes[kCapacity];
+    std::size_t m_size = 0, m_at = 0;
+    bool m_comparing = false;
+    EResult m_result = Same;
+};
+
+} // namespace
+
+bool SameFields(const IReduceObject& a, const IReduceObject& b) {
+    CFieldImage image;
+    const CFieldImage::EResult result = image.Compare(a, b);
+    if (result != CFieldImage::Undecided)
+        return result == CFieldImage::Same;
+    return FieldsToText(a) == FieldsToText(b);
 }
 
 namespace {
@@ -263,13 +386,7 @@ TSharedPtr<CObjectParametersReduceObject> CReduceObjectArray::GetObjectParameter
 }
 
 const CObjectParametersReduceObject* CReduceObjectArray::FindObjectParameters() const {
-    const IReduceObject* object =
-        FindObjectOfType(CObjectParametersReduceObject::classTypeID(), IReduceObject::kNoPreset);
-    // The same answer as the checked conversion of GetObjectParameters; the exact class, which
-    // every record of the kind has, is recognised without walking the class hierarchy.
-    if (object && typeid(*object) == typeid(CObjectParametersReduceObject))
-        return static_cast<const CObjectParametersReduceObject*>(object);
-    return dynamic_cast<const CObjectParametersReduceObject*>(object);
+    return FindObjectByType<CObjectParametersReduceObject>(IReduceObject::kNoPreset);
 }
 
 TSharedPtr<CFOVReduceObject> CReduceObjectArray::GetFOV(bool create) {

@@ -2,22 +2,24 @@
 #include "UserCalibration.h"
 
 #include "tyx/File.h"
-#include "tyx/reduce/RCalReduceObject.h"
 
 namespace tyx::reduce {
 
-TSharedPtr<IConversionModel> BuildUserModel(CReduceObjectArray& objects, double /*bandLow*/,
-                                            double /*bandHigh*/, std::string& signature) {
+const CRCalReduceObject* UserCalibration(const CReduceObjectArray& objects, std::string& signature) {
     signature.clear();
-    auto record = objects.GetObjectByType<CRCalReduceObject>(IReduceObject::kNoPreset, false);
+    const auto* record = objects.FindObjectByType<CRCalReduceObject>(IReduceObject::kNoPreset);
     if (!record || !record->valid)
-        return TSharedPtr<IConversionModel>();
+        return nullptr;
     // The calibration's native bytes tell whether it changed since the model was built.
     TSharedPtr<CMemFile> mem = CMemFile::Create();
     if (!record->cal.Save(TSharedPtr<IFile>(mem), 0))
-        return TSharedPtr<IConversionModel>();
+        return nullptr;
     signature.assign(reinterpret_cast<const char*>(mem->data()), mem->size());
-    return TSharedPtr<IConversionModel>(CPlanckConversionModel::FromCalibration(record->cal));
+    return record;
+}
+
+TSharedPtr<IConversionModel> BuildUserModel(const CRCalReduceObject& record) {
+    return TSharedPtr<IConversionModel>(CPlanckConversionModel::FromCalibration(record.cal));
 }
 
 } // namespace tyx::reduce

@@ -1,15 +1,19 @@
 #pragma once
 // The conversion model of a frame's user calibration (the calibration record's pages).
 #include "tyx/reduce/ConversionModel.h"
+#include "tyx/reduce/RCalReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
 
 #include <string>
 
 namespace tyx::reduce {
 
-// The model of the user calibration among objects, with a signature of its content (empty and
-// "" when there is none); the band is the calibration's own, or the given one without.
-TSharedPtr<IConversionModel> BuildUserModel(CReduceObjectArray& objects, double bandLow, double bandHigh,
-                                            std::string& signature);
+// The valid user calibration record among objects, borrowed, with its content's signature (its
+// native bytes) in signature; null, with signature empty, when there is none or its content
+// cannot be written.
+const CRCalReduceObject* UserCalibration(const CReduceObjectArray& objects, std::string& signature);
+
+// The model of a user calibration record (empty when no page of it converts).
+TSharedPtr<IConversionModel> BuildUserModel(const CRCalReduceObject& record);
 
 } // namespace tyx::reduce

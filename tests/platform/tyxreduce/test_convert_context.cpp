@@ -809,3 +809,188 @@ TEST(ConvertContext, LoneSampleOfAnotherStatusKeepsItsStatusAnywhereInAPiece) {
         }
     }
 }
+
+namespace {
+
+// What one frame converts into: Update's answer, every pixel's value bits and status, and single
+// values both ways with their presets.
+struct SFrameResult {
+    bool updated = false;
+    std::vector<float> values;
+    std::vector<std::uint8_t> status;
+    std::vector<float> single;
+    std::vector<unsigned> presets;
+
+    friend bool operator==(const SFrameResult& a, const SFrameResult& b) {
+        // Bits, not values: NaN outside the calibration must match NaN.
+        auto same = [](const std::vector<float>& x, const std::vector<float>& y) {
+            return x.size() == y.size() &&
+                   (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0);
+        };
+        return a.updated == b.updated && same(a.values, b.values) && a.status == b.status &&
+               same(a.single, b.single) && a.presets == b.presets;
+    }
+};
+
+SFrameResult ConvertFrame(CConvertContext& ctx, const std::vector<std::uint16_t>& frame) {
+    SFrameResult r;
+    r.updated = UpdateFor(ctx, 0);
+    if (!r.updated)
+        return r;
+    const auto n = std::uint32_t(frame.size());
+    r.values.assign(n, -1.0f);
+    r.status.assign(n, 0xAA);
+    EXPECT_TRUE(ctx.Convert(STypedData((void*)frame.data(), UInt16), STypedData(r.values.data(), Flt32),
+                            r.status.data(), n));
+    for (const unsigned char preset : {0, 1}) {
+        for (const float v : {3000.0f, 9000.0f, 14000.0f}) {
+            float out = 0.0f, back = 0.0f;
+            unsigned char used = 0, usedBack = 0;
+            const bool forward = ctx.Convert(v, out, used, preset);
+            const bool backward = forward && ctx.ConvertBack(out, back, usedBack, used);
+            r.single.insert(r.single.end(), {forward ? out : -1.0f, backward ? back : -1.0f});
+            r.presets.insert(r.presets.end(), {used, usedBack, ctx.GuessPresetFromOutput(out)});
+        }
+    }
+    return r;
+}
+
+// A user calibration of one page whose quadratic fit runs through five points.
+CRCalFile UserCal() {
+    CRCalFile cal;
+    cal.SetSpectralResponseTophat(7.5, 13.0, 0.01);
+    auto page = cal.AddPage();
+    page->order = 2;
+    for (double t : {263.15, 283.15, 303.15, 333.15, 373.15})
+        page->AddPoint(t, 1.0, (cal.CalcRadiance(t, 1.0) - 0.0008) / 3e-7, CRCalFile::ReflNone, 1.0, 293.15,
+                       0.0, true);
+    page->Update(true);
+    return cal;
+}
+
+} // namespace
+
+// One context kept from frame to frame, as a live source keeps it, while one input changes in
+// place between two frames: the second frame converts exactly as a context that never saw the
+// first does, and differently from the first frame wherever the change reaches the figures.
+TEST(ConvertContext, ContextKeptOverFramesFollowsEachChangeOfItsInputs) {
+    using FEdit = std::function<void(CReduceObjectArray&, CConvertContext&)>;
+    auto cal = [](CReduceObjectArray& o, int p = 0) {
+        return o.GetObjectByType<CFeldrixFactoryCalReduceObject>(p, false);
+    };
+    auto scene = [](CReduceObjectArray& o) { return o.GetObjectParameters(false); };
+    auto source = [](CReduceObjectArray& o) { return o.GetSourceInfo(false); };
+    auto user = [](CReduceObjectArray& o) {
+        return o.GetObjectByType<CRCalReduceObject>(IReduceObject::kNoPreset, false);
+    };
+    const struct {
+        const char* name;
+        EUnit unit;
+        FEdit edit;
+        bool changes; // whether the figures of the frame must differ from the frame before
+    } cases[] = {
+        {"nothing", unitTemperatureFactory, [](auto&, auto&) {}, false},
+        {"gain", unitTemperatureFactory, [&](auto& o, auto&) { cal(o)->gain *= 1.01; }, true},
+        {"offset", unitTemperatureFactory, [&](auto& o, auto&) { cal(o)->offset *= 0.99; }, true},
+        {"least counts", unitTemperatureFactory, [&](auto& o, auto&) { cal(o)->countsMin = 1500; }, true},
+        {"greatest counts", unitTemperatureFactory, [&](auto& o, auto&) { cal(o)->countsMax = 12000; }, true},
+        // The record's temperature range and Planck constants reach none of these figures.
+        {"least temperature", unitTemperatureFactory, [&](auto& o, auto&) { cal(o)->tempMin = 300.0f; },
+         false},
+        {"greatest temperature", unitTemperatureFactory, [&](auto& o, auto&) { cal(o)->tempMax = 400.0f; },
+         false},
+        {"Planck R", unitTemperatureFactory, [&](auto& o, auto&) { cal(o)->planckR = 2.0; }, false},
+        {"record no longer valid", unitTemperatureFactory, [&](auto& o, auto&) { cal(o)->valid = false; },
+         true},
+        {"record removed", unitTemperatureFactory,
+         [](auto& o, auto&) { o.RemoveObjectOfType(CFeldrixFactoryCalReduceObject::classTypeID(), 0); },
+         true},
+        {"other preset's record", unitTemperatureFactory, [&](auto& o, auto&) { cal(o, 1)->gain *= 1.2; },
+         true},
+        {"band start", unitTemperatureFactory, [&](auto& o, auto&) { source(o)->bandpassStart = 7.5; }, true},
+        {"band end", unitTemperatureFactory, [&](auto& o, auto&) { source(o)->bandpassEnd = 13.0; }, true},
+        {"band no longer valid", unitTemperatureFactory,
+         [&](auto& o, auto&) {
+             // The band in force stays; a band given after it takes over.
+             source(o)->bandpassValid = false;
+             source(o)->bandpassStart = 3.0;
+         },
+         false},
+        {"A/D bits", unitTemperatureFactory, [&](auto& o, auto&) { source(o)->adBits = 12; }, true},
+        {"source unit", unitTemperatureFactory,
+         [&](auto& o, auto&) { source(o)->unit = unitTemperatureFactory; }, true},
+        {"emissivity", unitTemperatureFactory, [&](auto& o, auto&) { scene(o)->emissivity = 0.7f; }, true},
+        {"distance", unitTemperatureFactory, [&](auto& o, auto&) { scene(o)->distance = 500.0f; }, true},
+        {"reflected temperature", unitTemperatureFactory,
+         [&](auto& o, auto&) { scene(o)->reflectedTemp = 320.0f; }, true},
+        {"atmosphere temperature", unitTemperatureFactory,
+         [&](auto& o, auto&) { scene(o)->atmosphereTemp = 260.0f; }, true},
+        {"optics temperature", unitTemperatureFactory,
+         [&](auto& o, auto&) { scene(o)->extOpticsTemp = 330.0f; }, true},
+        {"optics transmission", unitTemperatureFactory,
+         [&](auto& o, auto&) { scene(o)->extOpticsTrans = 0.6f; }, true},
+        {"given atmospheric transmission", unitTemperatureFactory,
+         [&](auto& o, auto&) { scene(o)->estAtmTrans = 0.8f; }, true},
+        {"humidity", unitTemperatureFactory, [&](auto& o, auto&) { scene(o)->relativeHumidity = 0.95f; },
+         true},
+        {"scene removed", unitTemperatureFactory,
+         [](auto& o, auto&) { o.RemoveObjectOfType(CObjectParametersReduceObject::classTypeID()); }, true},
+        {"unit", unitTemperatureFactory,
+         [](auto&, CConvertContext& c) { c.SetUnit(unitRadianceFactory, eTempCelsius); }, true},
+        {"scale", unitTemperatureFactory,
+         [](auto&, CConvertContext& c) { c.SetUnit(unitTemperatureFactory, eTempFahrenheit); }, true},
+        {"bad pixel", unitTemperatureFactory,
+         [](auto& o, auto&) {
+             auto corr = o.GetCorrection(0, true);
+             corr->Create(64, 64, 0, CCorrectionReduceObject::TableBadPixels);
+             corr->badPixelTable[77] = 1;
+             corr->substitutionTable[77] = 78;
+             corr->valid = true;
+         },
+         true},
+        {"user calibration point", unitTemperatureUser,
+         [&](auto& o, auto&) {
+             auto page = user(o)->cal.page(0);
+             page->point(4)->setMeasurement(page->point(4)->counts + 400.0, true);
+         },
+         true},
+        {"user calibration background", unitTemperatureUser,
+         [&](auto& o, auto&) {
+             user(o)->cal.page(0)->backgroundType = CRCalFile::BackgroundValue;
+             user(o)->cal.page(0)->backgroundValue = 40.0;
+         },
+         true},
+        {"user calibration removed", unitTemperatureUser,
+         [](auto& o, auto&) { o.RemoveObjectOfType(CRCalReduceObject::classTypeID()); }, true},
+    };
+    // Every count of 16 bits in steps of 16, so that the range and A/D limits show in the status.
+    std::vector<std::uint16_t> frame(64 * 64);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = std::uint16_t(i * 16);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReduceObjectArray objects;
+        MakeSource(objects, 2, 14);
+        *objects.GetObjectParameters(true) = Scene();
+        auto record = objects.GetObjectByType<CRCalReduceObject>(IReduceObject::kNoPreset, true);
+        record->cal = UserCal();
+        record->valid = true;
+        CConvertContext kept;
+        kept.setReduceObjs(objects);
+        ASSERT_TRUE(kept.SetUnit(c.unit, eTempCelsius));
+        // Two frames before the change, so that whatever the first builds is in place.
+        const SFrameResult first = ConvertFrame(kept, frame);
+        ASSERT_TRUE(first.updated);
+        ASSERT_EQ(ConvertFrame(kept, frame), first);
+
+        c.edit(objects, kept);
+        const SFrameResult after = ConvertFrame(kept, frame);
+        CConvertContext fresh;
+        fresh.setReduceObjs(objects);
+        ASSERT_TRUE(fresh.SetUnit(kept.unit(), kept.tempType()));
+        EXPECT_EQ(after, ConvertFrame(fresh, frame));
+        EXPECT_EQ(!(after == first), c.changes);
+        // And the frame after that, with nothing changed, once more.
+        EXPECT_EQ(ConvertFrame(kept, frame), after);
+    }
+}

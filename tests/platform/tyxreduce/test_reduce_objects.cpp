@@ -1,4 +1,6 @@
-// Reduce objects: lookup and creation by kind and preset, removal, copies, and the lock.
+// Reduce objects: lookup and creation by kind and preset, removal, copies, comparison, and the
+// lock.
+#include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
@@ -6,13 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
 using tyx::TSharedPtr;
+using tyx::reduce::CCorrectionReduceObject;
 using tyx::reduce::CReduceObjectArray;
 using tyx::reduce::CSourceInfoReduceObject;
 using tyx::reduce::IReduceObject;
@@ -131,6 +138,61 @@ TEST(ReduceObjectArray, DuplicateClonesWhileCopiesShare) {
     info->presetInfo[0].minTemp = 250.0;
     info->lens = "other";
     EXPECT_FALSE(copy[0]->Equals(*info));
+}
+
+// Equals decides field by field what the field texts decide, in each kind of field, and where
+// the fields do not fit its buffer or hold arrays.
+TEST(ReduceObjectArray, EqualsAnswersAsTheFieldTextsCompare) {
+    using FEdit = std::function<void(CSourceInfoReduceObject&, CCorrectionReduceObject&)>;
+    const std::string longName(6000, 'x');
+    const struct {
+        const char* name;
+        FEdit edit;
+        bool same;
+        bool longText = false; // both records with a text past the buffer
+    } cases[] = {
+        {"nothing", [](auto&, auto&) {}, true},
+        {"an integer", [](auto& s, auto&) { s.adBits = 12; }, false},
+        {"a flag", [](auto& s, auto&) { s.superframing = true; }, false},
+        {"a real", [](auto& s, auto&) { s.bandpassEnd = std::nextafter(14.0, 15.0); }, false},
+        {"zero and minus zero", [](auto& s, auto&) { s.bandpassStart = -0.0; }, false},
+        {"another NaN", [](auto& s, auto&) { s.IHFoV = -std::numeric_limits<double>::quiet_NaN(); }, true},
+        {"a float", [](auto& s, auto&) { s.presetInfo[7].frameRate = 30.5f; }, false},
+        {"a text", [](auto& s, auto&) { s.lens = "other"; }, false},
+        {"a text longer by one", [](auto& s, auto&) { s.camera = "camera1"; }, false},
+        {"an identifier", [](auto& s, auto&) { s.pixelType = kUnknownKind; }, false},
+        {"a long text alike", [](auto&, auto&) {}, true, true},
+        {"a long text unlike", [&](auto& s, auto&) { s.classification = (longName + "y").c_str(); }, false,
+         true},
+        {"a table entry", [](auto&, auto& c) { c.gainTable[5] = 1.5f; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSourceInfoReduceObject info;
+        info.camera = "camera";
+        info.bandpassStart = 0.0;
+        info.bandpassEnd = 14.0;
+        info.IHFoV = std::numeric_limits<double>::quiet_NaN();
+        if (c.longText)
+            info.classification = longName.c_str();
+        CCorrectionReduceObject correction;
+        ASSERT_TRUE(correction.Create(4, 3, 0, CCorrectionReduceObject::TableAll));
+        CSourceInfoReduceObject otherInfo = info;
+        CCorrectionReduceObject otherCorrection = correction;
+        c.edit(otherInfo, otherCorrection);
+        const bool infoSame = tyx::reduce::FieldsToText(info) == tyx::reduce::FieldsToText(otherInfo);
+        const bool correctionSame =
+            tyx::reduce::FieldsToText(correction) == tyx::reduce::FieldsToText(otherCorrection);
+        EXPECT_EQ(infoSame && correctionSame, c.same);
+        EXPECT_EQ(info.Equals(otherInfo), infoSame);
+        EXPECT_EQ(otherInfo.Equals(info), infoSame);
+        EXPECT_EQ(correction.Equals(otherCorrection), correctionSame);
+    }
+    // Records of one kind with their fields in another order or number differ.
+    CSourceInfoReduceObject info;
+    tyx::reduce::CObjectParametersReduceObject scene;
+    EXPECT_FALSE(tyx::reduce::SameFields(info, scene));
+    EXPECT_FALSE(tyx::reduce::SameFields(scene, info));
 }
 
 TEST(ReduceObjectArray, WritersExcludeReaders) {

@@ -143,13 +143,17 @@ void CIsothermUpdater::BuildMask(SRoi& roi, EIsothermUnit u) {
         const std::uint8_t* indexes = m_scale ? m_scale->paletteIndexes() : nullptr;
         const bool haveIndexes = indexes && m_scale->paletteIndexCount() >= n;
         const std::uint8_t lo = roi.isoLowIndex, hi = roi.isoHighIndex;
-        for (std::uint32_t y = 0; y < h; ++y) {
-            std::uint8_t* row = mask + std::size_t(y) * stride;
-            const std::uint8_t* src = haveIndexes ? indexes + std::size_t(y) * w : nullptr;
-            // Without a palette-index image of this frame no pixel is known to lie in the band.
-            for (std::uint32_t x = 0; x < w; ++x)
-                row[x] = src && lo <= src[x] && src[x] <= hi ? 1 : 0;
-        }
+        // Each mask row depends on its own row of indexes alone: pieces of rows go to the
+        // pipeline's threads.
+        detail::ForEachRowPiece(w, h, [&](std::size_t firstRow, std::size_t endRow) {
+            for (std::size_t y = firstRow; y < endRow; ++y) {
+                std::uint8_t* row = mask + y * stride;
+                const std::uint8_t* src = haveIndexes ? indexes + y * w : nullptr;
+                // Without a palette-index image of this frame no pixel is known to lie in the band.
+                for (std::uint32_t x = 0; x < w; ++x)
+                    row[x] = src && lo <= src[x] && src[x] <= hi ? 1 : 0;
+            }
+        });
         return;
     }
 

@@ -170,11 +170,7 @@ TEST(PipelineAllocations, NoStageOfAFrameAllocatesOnceFramesOfItsSizeHaveGoneThr
                     // The first frames after the region list changed may size what the stages keep.
                     if (k < 3)
                         continue;
-                    // Reduce is left out: the conversion context's Update (the reduce library)
-                    // still allocates on every frame, comparing the frame's object parameters and
-                    // calibration records by their text descriptions and building a new
-                    // conversion model each time.
-                    for (int stage = kReduce + 1; stage < kStages; ++stage)
+                    for (int stage = kReduce; stage < kStages; ++stage)
                         EXPECT_EQ(allocations[stage], 0) << kStageNames[stage] << ", frame " << k;
                 }
                 DestroyBitmap(bitmap);

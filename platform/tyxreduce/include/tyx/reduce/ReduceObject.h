@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <shared_mutex>
 #include <string>
+#include <typeinfo>
 
 namespace tyx {
 class IFile;
@@ -80,6 +81,9 @@ protected:
 // The fields of a record as text, one "name=value" line each (the form of the info files); two
 // records of one kind are equal when these texts are.
 TYXREDUCE_EXPORT std::string FieldsToText(const IReduceObject& object);
+// Whether the field texts of two records are equal, decided field by field without making the
+// texts (and without allocating) for records whose fields hold no arrays and fit a few kB.
+TYXREDUCE_EXPORT bool SameFields(const IReduceObject& a, const IReduceObject& b);
 
 // The common implementation of a record class: Derived lists its fields in DescribeFields and
 // names its kind in classTypeID(); copies are member-wise.
@@ -90,8 +94,7 @@ public:
         return tyx::TSharedPtr<IReduceObject>(new Derived(static_cast<const Derived&>(*this)));
     }
     bool Equals(const IReduceObject& other) const override {
-        return other.typeID() == typeID() && other.preset() == preset() &&
-               FieldsToText(*this) == FieldsToText(other);
+        return other.typeID() == typeID() && other.preset() == preset() && SameFields(*this, other);
     }
     void Describe(IFieldVisitor& visitor) override {
         Field(visitor, "valid", valid);
@@ -166,6 +169,15 @@ public:
     // The same object borrowed: no reference is taken, so it stays valid only while the array
     // keeps it. For readers that hold the array unchanged over a pass of their own.
     const IReduceObject* FindObjectOfType(const tyx::SGuid& typeID, int index) const;
+    // The same for a class of this library, as that class: the answer of GetObjectByType.
+    template <class T> const T* FindObjectByType(int index) const {
+        const IReduceObject* object = FindObjectOfType(T::classTypeID(), index);
+        // The exact class, which every record of a kind has, is recognised without walking the
+        // class hierarchy.
+        if (object && typeid(*object) == typeid(T))
+            return static_cast<const T*>(object);
+        return dynamic_cast<const T*>(object);
+    }
     bool HasObjectOfType(const tyx::SGuid& typeID, int index = IReduceObject::kNoPreset) const;
     // anyPreset true: an object of any preset; false: only an object that belongs to no preset.
     bool HasObjectOfType(const tyx::SGuid& typeID, bool anyPreset) const;

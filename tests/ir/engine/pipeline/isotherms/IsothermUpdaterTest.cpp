@@ -10,6 +10,7 @@
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include <gtest/gtest.h>
+#include <oneapi/tbb/task_arena.h>
 
 #include <cmath>
 #include <functional>
@@ -170,6 +171,46 @@ TEST(IndexIsotherm, FrameOfAnotherSize) {
     EXPECT_EQ(iso->bitmaskHeight, 2);
     EXPECT_EQ(iso->stats.numPixels, 1u);
     EXPECT_EQ(iso->bitmask[3], 1);
+}
+
+// A frame large enough to go to the pipeline's threads in pieces of rows, frame after frame: each
+// mask pixel is set exactly where the palette-index image lies in the band.
+TEST(IndexIsotherm, MaskInPiecesOnSeveralThreadsMatchesTheIndexImage) {
+    tbb::task_arena arena(4);
+    arena.execute([] {
+        constexpr std::uint16_t w = 640, h = 480;
+        SFrame f;
+        f.image.AllocBuffers(w, h, Flt32, SImageData::allocPlain);
+        f.rois.SetImageSize(w, h);
+        SRoiPtr iso = f.Add(0);
+        iso->isoUseMin = iso->isoUseMax = true;
+        iso->isoLowIndex = 40;
+        iso->isoHighIndex = 90;
+        for (std::uint32_t frame = 1; frame <= 3; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            // Scattered indexes 0 … 255 that move from one frame to the next.
+            f.Fill(
+                [frame](std::uint32_t i) { return double(((i + frame * 7919u) * 2654435761u) >> 24) + 0.5; });
+            f.Run();
+            const std::uint8_t* indexes = f.scale.paletteIndexes();
+            ASSERT_NE(indexes, nullptr);
+            ASSERT_GE(f.scale.paletteIndexCount(), std::uint32_t(w) * h);
+            ASSERT_EQ(iso->bitmaskWidth, w);
+            ASSERT_EQ(iso->bitmaskHeight, h);
+            std::uint32_t wrong = 0, inBand = 0;
+            for (std::uint32_t y = 0; y < h; ++y) {
+                for (std::uint32_t x = 0; x < w; ++x) {
+                    const std::uint8_t index = indexes[y * w + x];
+                    const bool band = index >= 40 && index <= 90;
+                    inBand += band;
+                    wrong += iso->bitmask[std::size_t(y) * iso->bitmaskStride + x] != (band ? 1 : 0);
+                }
+            }
+            EXPECT_EQ(wrong, 0u);
+            EXPECT_GT(inBand, 0u);
+            EXPECT_EQ(iso->stats.numPixels, inBand);
+        }
+    });
 }
 
 // ---- value isotherms --------------------------------------------------------------------------
