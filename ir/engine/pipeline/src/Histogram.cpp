@@ -381,6 +381,14 @@ void CFrameHistogramCount::Piece(const float* values, std::size_t first, std::si
         ++counts[PositionToBin((values[k] - lo) / step, m_bins)];
 }
 
+void CFrameHistogramCount::Add(const float* values, const std::uint32_t* times, std::size_t first,
+                               std::size_t end) {
+    std::uint32_t* const counts = Local().counts.data();
+    const float lo = m_range.lo, step = m_range.step;
+    for (std::size_t k = first; k < end; ++k)
+        counts[PositionToBin((values[k] - lo) / step, m_bins)] += times[k];
+}
+
 void CFrameHistogramCount::Finish() {
     // Counts add up the same in any order: the bins go in blocks to the pipeline's threads, each
     // adding its block of every thread's tables, so that the merge does not wait on one thread

@@ -25,6 +25,9 @@
 namespace tyx::ir {
 namespace {
 
+// The 16-bit counts a table of values by count has entries for.
+constexpr std::uint32_t kCounts = 65536;
+
 // Truncation toward zero that saturates at the 64-bit limits; NaN gives 0.
 std::int64_t TruncToInt64(double v) {
     if (std::isnan(v))
@@ -43,6 +46,13 @@ std::uint32_t ProductToBin(double p, std::uint32_t top) {
         return 0;
     const auto t = std::uint32_t(std::int32_t(p));
     return std::min(t, top);
+}
+
+// The bin of a float value on the linear axis: a NaN takes lo, others are held to lo..hi (ties keep
+// the value), and the product (y - lo) * factor, in float, is binned by ProductToBin.
+std::uint32_t FloatLinearBin(float x, float lo, float hi, float factor, std::uint32_t top) {
+    const float y = std::isnan(x) ? lo : std::min(std::max(x, lo), hi);
+    return ProductToBin(double(float((y - lo) * factor)), top);
 }
 
 template <class T> T ShiftRight(T v, std::uint16_t shift) {
@@ -119,9 +129,7 @@ detail::SBinSpan FloatLinearBins(const float* data, std::size_t n, float lo, flo
         last = std::max(last, std::uint32_t(mostWords[j] + 32768));
     }
     for (; k < n; ++k) {
-        const float x = data[k];
-        const float y = std::isnan(x) ? lo : std::min(std::max(x, lo), hi);
-        const std::uint32_t bin = ProductToBin(double(float((y - lo) * factor)), top);
+        const std::uint32_t bin = FloatLinearBin(data[k], lo, hi, factor, top);
         bins[k] = std::uint16_t(bin);
         ++histogram[bin];
         first = std::min(first, bin);
@@ -130,6 +138,24 @@ detail::SBinSpan FloatLinearBins(const float* data, std::size_t n, float lo, flo
     return n == 0 ? detail::SBinSpan{} : detail::SBinSpan{first, last + 1};
 }
 #endif
+
+// image[k] = map[keys[k]] for the n pixels, by pieces on the pipeline's threads, each piece handed
+// on to pieces (when given) as soon as it is written.
+void IndexesByKey(std::uint8_t* image, const std::uint16_t* keys, const std::uint8_t* map, std::size_t n,
+                  detail::CIndexPieces* pieces) {
+    detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        // Locals that the byte stores cannot alias, so that nothing is fetched again per pixel.
+        std::uint8_t* __restrict out = image + begin;
+        const std::uint16_t* __restrict piece = keys + begin;
+        const std::uint8_t* __restrict table = map;
+        for (std::size_t k = 0; k < end - begin; ++k)
+            out[k] = table[piece[k]];
+        if (pieces)
+            pieces->Piece(begin, end);
+    });
+    if (pieces)
+        pieces->Done();
+}
 
 // The palette index of each of n pixels from its bin, and the first of the highest values of
 // each index (entry index + 1, starting from what highest holds) in pixel order. Neighbouring
@@ -322,6 +348,154 @@ void CPERenderer::setUseLog(bool useLog) {
         return;
     m_logAxis = useLog;
     useLogChanged();
+}
+
+detail::SBinSpan CPERenderer::CountBinsByCount(std::size_t n, float lo, float hi, float factor,
+                                               std::uint32_t top, std::vector<std::uint64_t>& start) {
+    if (m_byCountPixels.size() != kCounts) {
+        m_byCountPixels.assign(kCounts, 0u);
+        m_byCountBins.assign(kCounts, 0);
+        m_byCountIndexes.assign(kCounts, 0);
+        m_byCountFirst = m_byCountEnd = 0;
+    }
+    // The pixels of each count, by pieces on the pipeline's threads: pixel k into lane k % 2 of
+    // its thread's tables, so that neighbours of one count do not wait on each other's stores,
+    // and each thread tells the span of its counts, so that the merge walks those alone.
+    constexpr std::uint32_t kLanes = 2;
+    const std::uint16_t* const samples = m_byCountSamples;
+    detail::CThreadCounts lanes(m_byCountTables, kCounts, kLanes);
+    detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        const std::uint16_t* __restrict piece = samples + begin;
+        const std::size_t size = end - begin;
+        if (size == 0)
+            return;
+        std::uint16_t least = 0xFFFF, most = 0;
+        for (std::size_t k = 0; k < size; ++k) {
+            least = piece[k] < least ? piece[k] : least;
+            most = piece[k] > most ? piece[k] : most;
+        }
+        std::uint32_t* __restrict tables = lanes.Local();
+        std::size_t k = 0;
+        for (; k + kLanes <= size; k += kLanes) {
+            ++tables[piece[k]];
+            ++tables[kCounts + piece[k + 1]];
+        }
+        for (; k < size; ++k)
+            ++tables[piece[k]];
+        lanes.Counted({least, std::uint32_t(most) + 1});
+    });
+    detail::SBinSpan heldCounts{m_byCountFirst, m_byCountEnd};
+    const detail::SBinSpan present =
+        lanes.MergeInto(m_byCountPixels.data(), heldCounts, 0xFFFFFFFFu, m_byCountStarts);
+    m_byCountFirst = heldCounts.first;
+    m_byCountEnd = heldCounts.end;
+
+    // Each count the frame shows adds its pixels to its bin and to the frame histogram, in blocks
+    // of counts on the pipeline's threads, into the threads' tables the per-pixel count uses.
+    detail::CThreadCounts tables(m_threadCounts, top + 1, 1);
+    const std::uint32_t* const pixels = m_byCountPixels.data();
+    const float* const values = m_byCountValues;
+    std::uint16_t* const bins = m_byCountBins.data();
+    detail::CFrameHistogramCount* const frame = detail::UseAvx2Bins() ? m_frameCount : nullptr;
+    RunParts(detail::BinBlockCount(present.Size()), [&](std::size_t part) {
+        const auto [first, last] = present.Block(std::uint32_t(part));
+        std::uint32_t* const histogram = tables.Local();
+        std::uint32_t least = detail::kNoBin, most = 0;
+        for (std::uint32_t c = first; c < last; ++c) {
+            const std::uint32_t times = pixels[c];
+            if (times == 0)
+                continue;
+            const float value = values[c];
+            const std::uint32_t bin = FloatLinearBin(value, lo, hi, factor, top);
+            bins[c] = std::uint16_t(bin);
+            histogram[bin] += times;
+            least = std::min(least, bin);
+            most = std::max(most, bin);
+        }
+        if (least <= most)
+            tables.Counted({least, most + 1});
+        // Counts without pixels add nothing.
+        if (frame)
+            frame->Add(values, pixels, first, last);
+    });
+    if (frame)
+        frame->Finish();
+    detail::SBinSpan held{m_countedFirst, m_countedEnd};
+    const detail::SBinSpan span = tables.MergeInto(m_histogram, held, m_plateau, start);
+    m_countedFirst = held.first;
+    m_countedEnd = held.end;
+    return span;
+}
+
+void CPERenderer::IndexesByCount(std::uint8_t* image, std::size_t n, float* highest, bool* filled) {
+    const detail::SBinSpan present{m_byCountFirst, m_byCountEnd};
+    const std::uint32_t blocks = detail::BinBlockCount(present.Size());
+    const std::uint32_t* const pixels = m_byCountPixels.data();
+    const float* const values = m_byCountValues;
+    const std::uint16_t* const bins = m_byCountBins.data();
+    const std::uint8_t* const map = m_byteMap.data();
+    std::uint8_t* const indexes = m_byCountIndexes.data();
+    // Per block of counts the first of its highest values per index above the starting entry, the
+    // indexes it shows, and the signs of the zeros it holds per index (1 for +0, 2 for -0).
+    struct SPart {
+        float highest[257];
+        bool filled[257];
+        std::uint8_t zeros[257];
+    };
+    const std::span<SPart> parts(detail::PieceFigures<SPart>(m_pieceFigures, highest ? blocks : 0),
+                                 highest ? blocks : 0);
+    RunParts(blocks, [&](std::size_t block) {
+        const auto [first, last] = present.Block(std::uint32_t(block));
+        if (!highest) {
+            for (std::uint32_t c = first; c < last; ++c)
+                if (pixels[c] != 0)
+                    indexes[c] = map[bins[c]];
+            return;
+        }
+        SPart& part = parts[block];
+        std::copy(highest, highest + 257, part.highest);
+        for (std::uint32_t c = first; c < last; ++c) {
+            if (pixels[c] == 0)
+                continue;
+            const std::uint32_t entry = std::uint32_t(map[bins[c]]) + 1;
+            indexes[c] = std::uint8_t(entry - 1);
+            const float value = values[c];
+            float& top = part.highest[entry];
+            top = value > top ? value : top;
+            part.filled[entry] = true;
+            if (value == 0.0f)
+                part.zeros[entry] |= std::signbit(value) ? 2 : 1;
+        }
+    });
+    if (highest) {
+        // Values that compare equal are the same number but for the zeros: the counts' order gives
+        // the first of the highest values in pixel order unless an index ends at zero and shows
+        // zeros of both signs, when the pixels are walked in order.
+        float merged[257];
+        std::uint8_t zeros[257] = {};
+        std::copy(highest, highest + 257, merged);
+        for (const SPart& part : parts)
+            for (int j = 0; j < 257; ++j) {
+                if (part.highest[j] > merged[j])
+                    merged[j] = part.highest[j];
+                filled[j] = filled[j] || part.filled[j];
+                zeros[j] |= part.zeros[j];
+            }
+        bool inOrder = false;
+        for (int j = 0; j < 257; ++j)
+            inOrder = inOrder || (zeros[j] == 3 && merged[j] == 0.0f);
+        if (inOrder) {
+            const std::uint16_t* const samples = m_byCountSamples;
+            for (std::size_t k = 0; k < n; ++k) {
+                const float value = values[samples[k]];
+                float& top = highest[std::size_t(indexes[samples[k]]) + 1];
+                top = value > top ? value : top;
+            }
+        } else {
+            std::copy(std::begin(merged), std::end(merged), highest);
+        }
+    }
+    IndexesByKey(image, m_byCountSamples, indexes, n, m_indexPieces);
 }
 
 template <class T>
@@ -535,8 +709,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             const R y = std::min(std::max(x, lo), hi);
             return ProductToBin(double(float(y - lo) * factor), top);
         } else if constexpr (std::is_same_v<R, float>) {
-            const float y = std::isnan(x) ? lo : std::min(std::max(x, lo), hi);
-            return ProductToBin(double(float((y - lo) * factor)), top);
+            return FloatLinearBin(x, lo, hi, factor, top);
         } else {
             const double y = std::isnan(x) ? lo : std::min(std::max(x, lo), hi);
             return ProductToBin((y - lo) * double(factor), top);
@@ -555,9 +728,17 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     // The clipped running sums before the span's blocks, found with the merge where there is one.
     std::vector<std::uint64_t>& start = m_blockStarts;
     bool binned = false;
+    // A frame given by its counts is binned once per distinct count.
+    bool byCount = false;
+    if constexpr (std::is_same_v<T, float>) {
+        if (!logAxis && m_byCountSamples && m_byCountValues) {
+            span = CountBinsByCount(n, lo, hi, factor, top, start);
+            binned = byCount = true;
+        }
+    }
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>) {
-        if (!logAxis) {
+        if (!logAxis && !byCount) {
             // Counts add up the same in any order: each thread fills its own table over its pieces
             // and tells the span of its bins, so that merging and the map walk those bins only.
             // The frame histogram handed in is counted in the same pass, where the processor has AVX2.
@@ -598,8 +779,8 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     // never a highest value), when the factor is a number of at least 0 and no product reaches
     // 2^31, past which a bin would drop back to 0. The highest values per index then come from the
     // last counted bin of each index alone.
-    const bool risingBins = binned && scale && lo <= hi && std::isfinite(lo) && std::isfinite(hi) &&
-                            std::isfinite(factor) && factor >= 0.0f &&
+    const bool risingBins = binned && !byCount && scale && lo <= hi && std::isfinite(lo) &&
+                            std::isfinite(hi) && std::isfinite(factor) && factor >= 0.0f &&
                             double(float((hi - lo) * factor)) < 2147483648.0;
     std::optional<detail::CIndexWords> words;
     if (risingBins)
@@ -623,7 +804,16 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     }
     const std::uint8_t* indexMap = m_byteMap.data();
     const std::uint16_t* binBuffer = m_binBuffer;
-    if (scale && std::is_same_v<R, float>) {
+    if (byCount) {
+        // Float values and the float low end compare in float exactly as their doubles do.
+        float highest[257];
+        for (int j = 0; j < 257; ++j)
+            highest[j] = float(scale ? scale[j] : 0.0);
+        IndexesByCount(image, n, scale ? highest : nullptr, filled);
+        if (scale)
+            for (int j = 1; j < 256; ++j)
+                scale[j] = double(highest[j]);
+    } else if (scale && std::is_same_v<R, float>) {
         // Float values and the float low end compare in float exactly as their doubles do, so
         // the highest value of each index is kept in float without a branch and widened after.
         // Each piece keeps the first of its highest values per index above the starting entry;
@@ -684,18 +874,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             filled[index + 1] = true;
         }
     } else {
-        detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
-            // Locals that the byte stores cannot alias, so that nothing is fetched again per pixel.
-            std::uint8_t* __restrict out = image + begin;
-            const std::uint16_t* __restrict bins = binBuffer + begin;
-            const std::uint8_t* __restrict map = indexMap;
-            for (std::size_t k = 0; k < end - begin; ++k)
-                out[k] = map[bins[k]];
-            if (m_indexPieces)
-                m_indexPieces->Piece(begin, end);
-        });
-        if (m_indexPieces)
-            m_indexPieces->Done();
+        IndexesByKey(image, binBuffer, indexMap, n, m_indexPieces);
     }
     if (scale) {
         scale[0] = lowEnd;

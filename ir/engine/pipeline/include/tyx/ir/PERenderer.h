@@ -18,6 +18,7 @@ namespace tyx::ir {
 namespace detail {
 class CFrameHistogramCount;
 class CIndexPieces;
+struct SBinSpan;
 } // namespace detail
 
 class TYXIR_EXPORT CPERenderer {
@@ -63,6 +64,14 @@ public:
     // handed on); null hands nothing on.
     void HandIndexPiecesTo(detail::CIndexPieces* pieces) { m_indexPieces = pieces; }
 
+    // Tells that every value of the float frames rendered next is values[counts[k]] for its pixel
+    // k: on the linear axis the frame is then binned, counted and indexed once per distinct count
+    // rather than per pixel, with the same results. Null for either hands nothing in.
+    void TakeValuesByCount(const std::uint16_t* counts, const float* values) {
+        m_byCountSamples = counts;
+        m_byCountValues = values;
+    }
+
     // Renders one frame: image receives width x height palette indexes, valueIndexes one index per
     // entry of values, and scale (when not null) the 257 boundaries of the result. UInt64, RGB and
     // unknown element types, or a renderer without tables, leave every output untouched.
@@ -86,6 +95,16 @@ public:
                                      double high, double* scale);
 
 private:
+    // The bins of the n pixels of the frame given by its counts (TakeValuesByCount) on the linear
+    // axis, counted into the histogram with the frame histogram handed in alongside: the span of
+    // the bins and the clipped running sums before its blocks, as the count by pixels gives them.
+    detail::SBinSpan CountBinsByCount(std::size_t n, float lo, float hi, float factor, std::uint32_t top,
+                                      std::vector<std::uint64_t>& start);
+    // The palette index of each pixel from its count, and (with highest) the first of the highest
+    // values of each index in pixel order above what highest holds, with filled set for the
+    // indexes the frame shows.
+    void IndexesByCount(std::uint8_t* image, std::size_t n, float* highest, bool* filled);
+
     std::uint32_t* m_indexMap = nullptr;
     std::uint32_t* m_histogram = nullptr;
     std::uint32_t* m_cumulative = nullptr;
@@ -114,6 +133,17 @@ private:
     std::vector<std::uint8_t> m_byteMap; // low bytes of the index map over the frame's bins
     detail::CFrameHistogramCount* m_frameCount = nullptr;
     detail::CIndexPieces* m_indexPieces = nullptr;
+    // The frame's counts and the value of each count (TakeValuesByCount), and kept from frame to
+    // frame: the threads' tables of counts, the frame's pixels per count (zero outside the span
+    // m_byCountFirst to m_byCountEnd - 1), and the bin and palette index of each count it shows.
+    const std::uint16_t* m_byCountSamples = nullptr;
+    const float* m_byCountValues = nullptr;
+    std::vector<std::uint32_t> m_byCountTables;
+    std::vector<std::uint32_t> m_byCountPixels;
+    std::vector<std::uint16_t> m_byCountBins;
+    std::vector<std::uint8_t> m_byCountIndexes;
+    std::vector<std::uint64_t> m_byCountStarts;
+    std::uint32_t m_byCountFirst = 0, m_byCountEnd = 0;
     bool m_logAxis = false;
     float m_fixedScale = 1.0f;
     bool m_fixedScaleSet = false;
