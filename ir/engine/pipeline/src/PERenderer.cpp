@@ -25,9 +25,6 @@
 namespace tyx::ir {
 namespace {
 
-// The 16-bit counts a table of values by count has entries for.
-constexpr std::uint32_t kCounts = 65536;
-
 // Truncation toward zero that saturates at the 64-bit limits; NaN gives 0.
 std::int64_t TruncToInt64(double v) {
     if (std::isnan(v))
@@ -138,24 +135,6 @@ detail::SBinSpan FloatLinearBins(const float* data, std::size_t n, float lo, flo
     return n == 0 ? detail::SBinSpan{} : detail::SBinSpan{first, last + 1};
 }
 #endif
-
-// image[k] = map[keys[k]] for the n pixels, by pieces on the pipeline's threads, each piece handed
-// on to pieces (when given) as soon as it is written.
-void IndexesByKey(std::uint8_t* image, const std::uint16_t* keys, const std::uint8_t* map, std::size_t n,
-                  detail::CIndexPieces* pieces) {
-    detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
-        // Locals that the byte stores cannot alias, so that nothing is fetched again per pixel.
-        std::uint8_t* __restrict out = image + begin;
-        const std::uint16_t* __restrict piece = keys + begin;
-        const std::uint8_t* __restrict table = map;
-        for (std::size_t k = 0; k < end - begin; ++k)
-            out[k] = table[piece[k]];
-        if (pieces)
-            pieces->Piece(begin, end);
-    });
-    if (pieces)
-        pieces->Done();
-}
 
 // The palette index of each of n pixels from its bin, and the first of the highest values of
 // each index (entry index + 1, starting from what highest holds) in pixel order. Neighbouring
@@ -295,6 +274,8 @@ std::uint32_t TopBinForADBits(std::uint16_t bits) {
     return 255u;
 }
 
+CPERenderer::CPERenderer() = default;
+
 CPERenderer::~CPERenderer() {
     Fini();
 }
@@ -352,72 +333,13 @@ void CPERenderer::setUseLog(bool useLog) {
 
 detail::SBinSpan CPERenderer::CountBinsByCount(std::size_t n, float lo, float hi, float factor,
                                                std::uint32_t top, std::vector<std::uint64_t>& start) {
-    if (m_byCountPixels.size() != kCounts) {
-        m_byCountPixels.assign(kCounts, 0u);
-        m_byCountBins.assign(kCounts, 0);
-        m_byCountIndexes.assign(kCounts, 0);
-        m_byCountFirst = m_byCountEnd = 0;
-    }
-    // The pixels of each count, by pieces on the pipeline's threads: pixel k into lane k % 2 of
-    // its thread's tables, so that neighbours of one count do not wait on each other's stores,
-    // and each thread tells the span of its counts, so that the merge walks those alone.
-    constexpr std::uint32_t kLanes = 2;
-    const std::uint16_t* const samples = m_byCountSamples;
-    detail::CThreadCounts lanes(m_byCountTables, kCounts, kLanes);
-    detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
-        const std::uint16_t* __restrict piece = samples + begin;
-        const std::size_t size = end - begin;
-        if (size == 0)
-            return;
-        std::uint16_t least = 0xFFFF, most = 0;
-        for (std::size_t k = 0; k < size; ++k) {
-            least = piece[k] < least ? piece[k] : least;
-            most = piece[k] > most ? piece[k] : most;
-        }
-        std::uint32_t* __restrict tables = lanes.Local();
-        std::size_t k = 0;
-        for (; k + kLanes <= size; k += kLanes) {
-            ++tables[piece[k]];
-            ++tables[kCounts + piece[k + 1]];
-        }
-        for (; k < size; ++k)
-            ++tables[piece[k]];
-        lanes.Counted({least, std::uint32_t(most) + 1});
-    });
-    detail::SBinSpan heldCounts{m_byCountFirst, m_byCountEnd};
-    const detail::SBinSpan present =
-        lanes.MergeInto(m_byCountPixels.data(), heldCounts, 0xFFFFFFFFu, m_byCountStarts);
-    m_byCountFirst = heldCounts.first;
-    m_byCountEnd = heldCounts.end;
-
-    // Each count the frame shows adds its pixels to its bin and to the frame histogram, in blocks
-    // of counts on the pipeline's threads, into the threads' tables the per-pixel count uses.
+    if (!m_frameCounts)
+        m_frameCounts = std::make_unique<detail::CFrameCounts>();
+    detail::CFrameCounts& counts = *m_frameCounts;
     detail::CThreadCounts tables(m_threadCounts, top + 1, 1);
-    const std::uint32_t* const pixels = m_byCountPixels.data();
-    const float* const values = m_byCountValues;
-    std::uint16_t* const bins = m_byCountBins.data();
     detail::CFrameHistogramCount* const frame = detail::UseAvx2Bins() ? m_frameCount : nullptr;
-    RunParts(detail::BinBlockCount(present.Size()), [&](std::size_t part) {
-        const auto [first, last] = present.Block(std::uint32_t(part));
-        std::uint32_t* const histogram = tables.Local();
-        std::uint32_t least = detail::kNoBin, most = 0;
-        for (std::uint32_t c = first; c < last; ++c) {
-            const std::uint32_t times = pixels[c];
-            if (times == 0)
-                continue;
-            const float value = values[c];
-            const std::uint32_t bin = FloatLinearBin(value, lo, hi, factor, top);
-            bins[c] = std::uint16_t(bin);
-            histogram[bin] += times;
-            least = std::min(least, bin);
-            most = std::max(most, bin);
-        }
-        if (least <= most)
-            tables.Counted({least, most + 1});
-        // Counts without pixels add nothing.
-        if (frame)
-            frame->Add(values, pixels, first, last);
-    });
+    detail::CountBinsByCount(counts, m_byCountSamples, m_byCountValues, n, tables, frame,
+                             [&](float value) { return FloatLinearBin(value, lo, hi, factor, top); });
     if (frame)
         frame->Finish();
     detail::SBinSpan held{m_countedFirst, m_countedEnd};
@@ -425,77 +347,6 @@ detail::SBinSpan CPERenderer::CountBinsByCount(std::size_t n, float lo, float hi
     m_countedFirst = held.first;
     m_countedEnd = held.end;
     return span;
-}
-
-void CPERenderer::IndexesByCount(std::uint8_t* image, std::size_t n, float* highest, bool* filled) {
-    const detail::SBinSpan present{m_byCountFirst, m_byCountEnd};
-    const std::uint32_t blocks = detail::BinBlockCount(present.Size());
-    const std::uint32_t* const pixels = m_byCountPixels.data();
-    const float* const values = m_byCountValues;
-    const std::uint16_t* const bins = m_byCountBins.data();
-    const std::uint8_t* const map = m_byteMap.data();
-    std::uint8_t* const indexes = m_byCountIndexes.data();
-    // Per block of counts the first of its highest values per index above the starting entry, the
-    // indexes it shows, and the signs of the zeros it holds per index (1 for +0, 2 for -0).
-    struct SPart {
-        float highest[257];
-        bool filled[257];
-        std::uint8_t zeros[257];
-    };
-    const std::span<SPart> parts(detail::PieceFigures<SPart>(m_pieceFigures, highest ? blocks : 0),
-                                 highest ? blocks : 0);
-    RunParts(blocks, [&](std::size_t block) {
-        const auto [first, last] = present.Block(std::uint32_t(block));
-        if (!highest) {
-            for (std::uint32_t c = first; c < last; ++c)
-                if (pixels[c] != 0)
-                    indexes[c] = map[bins[c]];
-            return;
-        }
-        SPart& part = parts[block];
-        std::copy(highest, highest + 257, part.highest);
-        for (std::uint32_t c = first; c < last; ++c) {
-            if (pixels[c] == 0)
-                continue;
-            const std::uint32_t entry = std::uint32_t(map[bins[c]]) + 1;
-            indexes[c] = std::uint8_t(entry - 1);
-            const float value = values[c];
-            float& top = part.highest[entry];
-            top = value > top ? value : top;
-            part.filled[entry] = true;
-            if (value == 0.0f)
-                part.zeros[entry] |= std::signbit(value) ? 2 : 1;
-        }
-    });
-    if (highest) {
-        // Values that compare equal are the same number but for the zeros: the counts' order gives
-        // the first of the highest values in pixel order unless an index ends at zero and shows
-        // zeros of both signs, when the pixels are walked in order.
-        float merged[257];
-        std::uint8_t zeros[257] = {};
-        std::copy(highest, highest + 257, merged);
-        for (const SPart& part : parts)
-            for (int j = 0; j < 257; ++j) {
-                if (part.highest[j] > merged[j])
-                    merged[j] = part.highest[j];
-                filled[j] = filled[j] || part.filled[j];
-                zeros[j] |= part.zeros[j];
-            }
-        bool inOrder = false;
-        for (int j = 0; j < 257; ++j)
-            inOrder = inOrder || (zeros[j] == 3 && merged[j] == 0.0f);
-        if (inOrder) {
-            const std::uint16_t* const samples = m_byCountSamples;
-            for (std::size_t k = 0; k < n; ++k) {
-                const float value = values[samples[k]];
-                float& top = highest[std::size_t(indexes[samples[k]]) + 1];
-                top = value > top ? value : top;
-            }
-        } else {
-            std::copy(std::begin(merged), std::end(merged), highest);
-        }
-    }
-    IndexesByKey(image, m_byCountSamples, indexes, n, m_indexPieces);
 }
 
 template <class T>
@@ -809,7 +660,13 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         float highest[257];
         for (int j = 0; j < 257; ++j)
             highest[j] = float(scale ? scale[j] : 0.0);
-        IndexesByCount(image, n, scale ? highest : nullptr, filled);
+        detail::CFrameCounts& counts = *m_frameCounts;
+        const std::uint16_t* const countBins = counts.Bins();
+        const float* const values = m_byCountValues;
+        counts.IndexesAndHighest([&](std::uint32_t c) { return indexMap[countBins[c]]; },
+                                 [&](std::uint32_t c) { return values[c]; }, scale ? highest : nullptr,
+                                 filled, m_pieceFigures, m_byCountSamples, n);
+        counts.WriteIndexes(image, m_byCountSamples, n, m_indexPieces);
         if (scale)
             for (int j = 1; j < 256; ++j)
                 scale[j] = double(highest[j]);
@@ -874,7 +731,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             filled[index + 1] = true;
         }
     } else {
-        IndexesByKey(image, binBuffer, indexMap, n, m_indexPieces);
+        detail::IndexesByKey(image, binBuffer, indexMap, n, m_indexPieces);
     }
     if (scale) {
         scale[0] = lowEnd;

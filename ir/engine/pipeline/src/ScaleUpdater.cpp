@@ -323,8 +323,10 @@ void CScaleUpdater::Update() {
     // A frame the reducer read from a table by its counts is rendered per count.
     const bool byCount = d.handOffs.valuesByCount && d.final.data == d.converted.data &&
                          d.final.type == tyx::Flt32 && d.corrected.type == tyx::UInt16 && d.corrected.data;
-    if (byCount)
+    if (byCount) {
         m_peRenderer.TakeValuesByCount(d.corrected.as<const std::uint16_t>(), d.handOffs.valuesByCount);
+        m_apeRenderer.TakeValuesByCount(d.corrected.as<const std::uint16_t>(), d.handOffs.valuesByCount);
+    }
     if (countAlong) {
         m_peRenderer.CountFrameHistogramAlong(m_frameCount.get());
         m_apeRenderer.CountFrameHistogramAlong(m_frameCount.get());
@@ -343,6 +345,7 @@ void CScaleUpdater::Update() {
     }
 
     m_peRenderer.TakeValuesByCount(nullptr, nullptr);
+    m_apeRenderer.TakeValuesByCount(nullptr, nullptr);
 
     std::memset(m_indexStatus, 0, sizeof m_indexStatus);
     if (gatherStatus) {

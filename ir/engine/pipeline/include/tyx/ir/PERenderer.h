@@ -11,11 +11,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tyx::ir {
 
 namespace detail {
+class CFrameCounts;
 class CFrameHistogramCount;
 class CIndexPieces;
 struct SBinSpan;
@@ -23,7 +25,7 @@ struct SBinSpan;
 
 class TYXIR_EXPORT CPERenderer {
 public:
-    CPERenderer() = default;
+    CPERenderer();
     ~CPERenderer();
     CPERenderer(const CPERenderer&) = delete;
     CPERenderer& operator=(const CPERenderer&) = delete;
@@ -100,10 +102,6 @@ private:
     // the bins and the clipped running sums before its blocks, as the count by pixels gives them.
     detail::SBinSpan CountBinsByCount(std::size_t n, float lo, float hi, float factor, std::uint32_t top,
                                       std::vector<std::uint64_t>& start);
-    // The palette index of each pixel from its count, and (with highest) the first of the highest
-    // values of each index in pixel order above what highest holds, with filled set for the
-    // indexes the frame shows.
-    void IndexesByCount(std::uint8_t* image, std::size_t n, float* highest, bool* filled);
 
     std::uint32_t* m_indexMap = nullptr;
     std::uint32_t* m_histogram = nullptr;
@@ -133,17 +131,11 @@ private:
     std::vector<std::uint8_t> m_byteMap; // low bytes of the index map over the frame's bins
     detail::CFrameHistogramCount* m_frameCount = nullptr;
     detail::CIndexPieces* m_indexPieces = nullptr;
-    // The frame's counts and the value of each count (TakeValuesByCount), and kept from frame to
-    // frame: the threads' tables of counts, the frame's pixels per count (zero outside the span
-    // m_byCountFirst to m_byCountEnd - 1), and the bin and palette index of each count it shows.
+    // The frame's counts and the value of each count (TakeValuesByCount), and the frame taken per
+    // count, made with the first such frame.
     const std::uint16_t* m_byCountSamples = nullptr;
     const float* m_byCountValues = nullptr;
-    std::vector<std::uint32_t> m_byCountTables;
-    std::vector<std::uint32_t> m_byCountPixels;
-    std::vector<std::uint16_t> m_byCountBins;
-    std::vector<std::uint8_t> m_byCountIndexes;
-    std::vector<std::uint64_t> m_byCountStarts;
-    std::uint32_t m_byCountFirst = 0, m_byCountEnd = 0;
+    std::unique_ptr<detail::CFrameCounts> m_frameCounts;
     bool m_logAxis = false;
     float m_fixedScale = 1.0f;
     bool m_fixedScaleSet = false;
