@@ -724,7 +724,17 @@ inline void IndexesByKey(std::uint8_t* image, const std::uint16_t* keys, const s
         std::uint8_t* __restrict out = image + begin;
         const std::uint16_t* __restrict piece = keys + begin;
         const std::uint8_t* __restrict table = map;
-        for (std::size_t k = 0; k < end - begin; ++k)
+        const std::size_t size = end - begin;
+        // Eight indexes to a store: the image's lines have mostly left the caches since the last
+        // frame, and a store per byte would hold the look-ups up behind them.
+        std::size_t k = 0;
+        for (; k + 8 <= size; k += 8) {
+            std::uint8_t eight[8];
+            for (std::size_t j = 0; j < 8; ++j)
+                eight[j] = table[piece[k + j]];
+            std::memcpy(out + k, eight, sizeof eight);
+        }
+        for (; k < size; ++k)
             out[k] = table[piece[k]];
         if (pieces)
             pieces->Piece(begin, end);
