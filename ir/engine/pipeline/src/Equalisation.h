@@ -751,9 +751,10 @@ class CFrameCounts {
 public:
     static constexpr std::uint32_t kCounts = 65536;
 
-    // Counts the n samples. By pieces on the pipeline's threads: pixel k into lane k % 2 of its
-    // thread's tables, so that neighbours of one count do not wait on each other's stores, and
-    // each thread tells the span of its counts, so that the merge walks those alone.
+    // Counts the n samples. By pieces on the pipeline's threads: neighbouring pixels into the two
+    // lanes of their thread's tables in turn, so that neighbours of one count do not wait on each
+    // other's stores, and each thread tells the span of its counts, so that the merge walks those
+    // alone.
     void Count(const std::uint16_t* samples, std::size_t n) {
         if (m_pixels.size() != kCounts) {
             m_pixels.assign(kCounts, 0u);
@@ -775,9 +776,16 @@ public:
             }
             std::uint32_t* __restrict tables = lanes.Local();
             std::size_t k = 0;
-            for (; k + kLanes <= size; k += kLanes) {
-                ++tables[piece[k]];
-                ++tables[kCounts + piece[k + 1]];
+            // Four samples to a load, taken apart in registers, so that the counts' loads and stores
+            // have the memory ports nearly to themselves (which lane takes which sample does not
+            // change the counts, whatever the byte order).
+            for (; k + 4 <= size; k += 4) {
+                std::uint64_t four;
+                std::memcpy(&four, piece + k, sizeof four);
+                ++tables[four & 0xFFFFu];
+                ++tables[kCounts + ((four >> 16) & 0xFFFFu)];
+                ++tables[(four >> 32) & 0xFFFFu];
+                ++tables[kCounts + (four >> 48)];
             }
             for (; k < size; ++k)
                 ++tables[piece[k]];
