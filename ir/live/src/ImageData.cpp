@@ -57,6 +57,7 @@ bool SImageData::AllocBuffers(std::uint16_t w, std::uint16_t h, EDataType type, 
     converted = corrected;
     filtered = converted;
     final = filtered;
+    handOffs = {};
     return true;
 }
 
@@ -75,6 +76,7 @@ void SImageData::FreeBuffers() {
     width = height = 0;
     numPixels = 0;
     dataType = DataTypeError;
+    handOffs = {};
 }
 
 } // namespace tyx

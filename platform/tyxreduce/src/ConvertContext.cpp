@@ -274,6 +274,9 @@ struct CConvertContext::SData {
     // The pixel count of the last whole frame corrected or converted: the bound of the index
     // calls that are not given the frame's size.
     std::uint32_t lastFrame = 0;
+    // The table every value of the last whole-frame conversion without a preset map was read
+    // from by its 16-bit unsigned sample, or null when that conversion took another road.
+    const float* frameValues = nullptr;
     bool flagged[kPresetCount] = {};
 
     bool applyNUC = true, applyBP = true, clamp = false;
@@ -607,6 +610,10 @@ bool CConvertContext::needToApplyNUC() const {
     return (d.applyNUC && c->hasNUC()) || (d.applyBP && c->hasBadPixels());
 }
 
+const float* CConvertContext::frameValuesByCount() const {
+    return m_d->frameValues;
+}
+
 bool CConvertContext::needToConvert() const {
     const SData& d = *m_d;
     if (!d.updated || m_unit == unitError)
@@ -678,6 +685,7 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
 bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::uint8_t* status,
                               std::uint32_t count, const FPieces& pieces) {
     SData& d = *m_d;
+    d.frameValues = nullptr;
     if (!in.valid() || !out.valid() || out.type != Flt32)
         return false;
     d.lastFrame = count;
@@ -725,6 +733,8 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                 table.type = in.type;
                 table.valid = true;
             }
+            if constexpr (std::is_same_v<T, std::uint16_t>)
+                d.frameValues = table.values.data();
             // The tables, the input and the outputs never overlap.
             // Each pixel depends on its own sample alone, so the pieces may go at the same time;
             // a bad pixel's mark joins its status once the status is written.

@@ -37,6 +37,9 @@ void SetAvx2Bins(bool on) noexcept {
 
 } // namespace detail
 
+CAPERenderer::CAPERenderer() = default;
+CAPERenderer::~CAPERenderer() = default;
+
 bool CAPERenderer::Init() {
     Fini();
     m_topBin = TopBinForADBits(m_adBits);
@@ -72,7 +75,12 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     detail::SBinning binning;
     binning.Setup(direct, m_useLog, m_topBin, lo, hi, m_fixedScaleSet, m_fixedScale);
 
-    m_bins.resize(n);
+    // A frame given by its counts is binned once per distinct count.
+    bool byCount = false;
+    if constexpr (std::is_same_v<T, float>)
+        byCount = !binning.direct && m_byCountSamples && m_byCountValues;
+    if (!byCount)
+        m_bins.resize(n);
     // Counts add up the same in any order: each thread bins its pieces and counts them into its
     // own table. The per-value rule finds a piece's bins first and counts them afterwards, so that
     // its binning loop carries no stores into the table and the counting loop no arithmetic; the
@@ -84,37 +92,44 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     if constexpr (std::is_same_v<T, float>)
         wide = !binning.direct && !binning.logAxis && binning.a <= binning.b && binning.top <= 0xFFFFu &&
                detail::UseAvx2Bins();
-    // The frame histogram handed in is counted in the vector loop's pass.
+    // The frame histogram handed in is counted in the vector loop's pass, or per count.
     detail::CFrameHistogramCount* const frame = wide ? m_frameCount : nullptr;
-    detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
-        std::uint16_t* __restrict pixelBins = m_bins.data();
-        std::uint32_t* __restrict counts = tables.Local();
-        // The vector loop finds the span of its bins as it goes; the rest of the piece is binned,
-        // counted and spanned after it.
-        std::uint32_t least = 0xFFFFFFFFu, most = 0;
-        std::size_t from = begin;
-        if constexpr (std::is_same_v<T, float>) {
-            if (frame) {
-                from += detail::LinearBinsAvx2(data + begin, end - begin, binning.a, binning.b,
-                                               binning.factor, double(binning.top), pixelBins + begin, counts,
-                                               least, most, frame->Bins(end - begin));
-                frame->Piece(data, from, end);
-            } else if (wide) {
-                from +=
-                    detail::LinearBinsAvx2(data + begin, end - begin, binning.a, binning.b, binning.factor,
-                                           double(binning.top), pixelBins + begin, counts, least, most);
+    if (byCount) {
+        if (!m_frameCounts)
+            m_frameCounts = std::make_unique<detail::CFrameCounts>();
+        detail::CountBinsByCount(*m_frameCounts, m_byCountSamples, m_byCountValues, n, tables, frame,
+                                 [&](float value) { return binning.Bin(double(value)); });
+    } else {
+        detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::uint16_t* __restrict pixelBins = m_bins.data();
+            std::uint32_t* __restrict counts = tables.Local();
+            // The vector loop finds the span of its bins as it goes; the rest of the piece is binned,
+            // counted and spanned after it.
+            std::uint32_t least = 0xFFFFFFFFu, most = 0;
+            std::size_t from = begin;
+            if constexpr (std::is_same_v<T, float>) {
+                if (frame) {
+                    from += detail::LinearBinsAvx2(data + begin, end - begin, binning.a, binning.b,
+                                                   binning.factor, double(binning.top), pixelBins + begin,
+                                                   counts, least, most, frame->Bins(end - begin));
+                    frame->Piece(data, from, end);
+                } else if (wide) {
+                    from += detail::LinearBinsAvx2(data + begin, end - begin, binning.a, binning.b,
+                                                   binning.factor, double(binning.top), pixelBins + begin,
+                                                   counts, least, most);
+                }
             }
-        }
-        binning.BinMany(data + from, end - from, pixelBins + from);
-        for (std::size_t k = from; k < end; ++k)
-            ++counts[pixelBins[k]];
-        for (std::size_t k = from; k < end; ++k) {
-            least = pixelBins[k] < least ? pixelBins[k] : least;
-            most = pixelBins[k] > most ? pixelBins[k] : most;
-        }
-        if (begin < end)
-            tables.Counted({least, most + 1});
-    });
+            binning.BinMany(data + from, end - from, pixelBins + from);
+            for (std::size_t k = from; k < end; ++k)
+                ++counts[pixelBins[k]];
+            for (std::size_t k = from; k < end; ++k) {
+                least = pixelBins[k] < least ? pixelBins[k] : least;
+                most = pixelBins[k] > most ? pixelBins[k] : most;
+            }
+            if (begin < end)
+                tables.Counted({least, most + 1});
+        });
+    }
     if (frame)
         frame->Finish();
     detail::SBinSpan held{m_countedFirst, m_countedEnd};
@@ -125,7 +140,7 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // The map is written over the frame's bins only; the bins around them map to 0 and above.
     // Where the bins rise with the values, the highest value of each index lies in its last
     // counted bin, and the indexes shown are those of the counted bins.
-    const bool lastBinsOnly = scale && binning.Rising();
+    const bool lastBinsOnly = scale && binning.Rising() && !byCount;
     std::optional<detail::CIndexWords> words;
     if (lastBinsOnly)
         words.emplace(span, bins, m_indexWords, m_indexBlockLast);
@@ -151,37 +166,54 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
 
     // Each piece takes its part of the scale while its indexes are hot; merged in piece order the
     // parts give the entries of one walk over the frame.
-    const std::size_t partCount = scale ? detail::PieceCount(n) : 0;
+    if (byCount) {
+        detail::CFrameCounts& counts = *m_frameCounts;
+        const std::uint16_t* const countBins = counts.Bins();
+        const float* const countValues = m_byCountValues;
+        detail::SScalePart whole;
+        whole.Start(lo, hi);
+        counts.IndexesAndHighest([&](std::uint32_t c) { return byteMap[countBins[c]]; },
+                                 [&](std::uint32_t c) { return double(countValues[c]); },
+                                 scale ? whole.top : nullptr, whole.filled, m_pieceFigures, m_byCountSamples,
+                                 n);
+        counts.WriteIndexes(out, m_byCountSamples, n, m_indexPieces);
+        if (scale)
+            detail::MergeScaleParts(scale, std::span<const detail::SScalePart>(&whole, 1), lo, hi);
+    }
+    const std::size_t partCount = scale && !byCount ? detail::PieceCount(n) : 0;
     const std::span<detail::SScalePart> scaleParts(
         detail::PieceFigures<detail::SScalePart>(m_pieceFigures, partCount), partCount);
     const std::size_t pieces = scaleParts.size(), binCount = span.Size();
     detail::CIndexPieces* const indexPieces = m_indexPieces;
-    detail::ForEachPiece(n, [&](std::size_t piece, std::size_t begin, std::size_t end) {
-        const std::uint8_t* __restrict map = byteMap;
-        const std::uint16_t* __restrict pixelBins = m_bins.data() + begin;
-        std::uint8_t* __restrict image = out + begin;
-        if (words) {
-            detail::SScalePart& part = scaleParts[piece];
-            part.Start(lo, hi);
-            // Each piece also marks the indexes of its share of the counted bins.
-            detail::MarkFilledIndexes(m_histogram.data(), words->Words(), words->First(), span.first,
-                                      binCount, piece, pieces, part.filled);
-            detail::HighestPerIndexInLastBins(image, data + begin, pixelBins, *words, end - begin, part.top);
-        } else {
-            for (std::size_t k = 0; k < end - begin; ++k)
-                image[k] = map[pixelBins[k]];
-            if (scale) {
+    if (!byCount) {
+        detail::ForEachPiece(n, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+            const std::uint8_t* __restrict map = byteMap;
+            const std::uint16_t* __restrict pixelBins = m_bins.data() + begin;
+            std::uint8_t* __restrict image = out + begin;
+            if (words) {
                 detail::SScalePart& part = scaleParts[piece];
                 part.Start(lo, hi);
-                part.TakeMany(data + begin, image, end - begin);
+                // Each piece also marks the indexes of its share of the counted bins.
+                detail::MarkFilledIndexes(m_histogram.data(), words->Words(), words->First(), span.first,
+                                          binCount, piece, pieces, part.filled);
+                detail::HighestPerIndexInLastBins(image, data + begin, pixelBins, *words, end - begin,
+                                                  part.top);
+            } else {
+                for (std::size_t k = 0; k < end - begin; ++k)
+                    image[k] = map[pixelBins[k]];
+                if (scale) {
+                    detail::SScalePart& part = scaleParts[piece];
+                    part.Start(lo, hi);
+                    part.TakeMany(data + begin, image, end - begin);
+                }
             }
-        }
-        if (indexPieces)
-            indexPieces->Piece(begin, end);
-    });
-    if (indexPieces)
+            if (indexPieces)
+                indexPieces->Piece(begin, end);
+        });
+    }
+    if (indexPieces && !byCount)
         indexPieces->Done();
-    if (scale)
+    if (scale && !byCount)
         detail::MergeScaleParts(scale, scaleParts, lo, hi);
     indexes.resize(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)

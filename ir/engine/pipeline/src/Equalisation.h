@@ -1,7 +1,9 @@
 #pragma once
 // Shared steps of the equalising renderers (APE, DDE): the value-to-bin rule of a frame and the
-// plateau-clipped cumulative map of a histogram. Internal to the pipeline library.
+// plateau-clipped cumulative map of a histogram, and (with PE) the frame taken per count where its
+// values are a function of its counts. Internal to the pipeline library.
 #include "Bands.h"
+#include "HistogramPasses.h"
 #include "ImageTypes.h"
 
 #include "tyx/DataType.h"
@@ -711,6 +713,221 @@ inline void MergeScaleParts(double* scale, std::span<const SScalePart> parts, do
     for (int j = 1; j < 256; ++j)
         if (!filled[j])
             scale[j] = scale[j - 1];
+}
+
+// image[k] = map[keys[k]] for the n pixels, by pieces on the pipeline's threads, each piece handed
+// on to pieces (when given) as soon as it is written.
+inline void IndexesByKey(std::uint8_t* image, const std::uint16_t* keys, const std::uint8_t* map,
+                         std::size_t n, CIndexPieces* pieces) {
+    ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        // Locals that the byte stores cannot alias, so that nothing is fetched again per pixel.
+        std::uint8_t* __restrict out = image + begin;
+        const std::uint16_t* __restrict piece = keys + begin;
+        const std::uint8_t* __restrict table = map;
+        const std::size_t size = end - begin;
+        // Eight indexes to a store: the image's lines have mostly left the caches since the last
+        // frame, and a store per byte would hold the look-ups up behind them.
+        std::size_t k = 0;
+        for (; k + 8 <= size; k += 8) {
+            std::uint8_t eight[8];
+            for (std::size_t j = 0; j < 8; ++j)
+                eight[j] = table[piece[k + j]];
+            std::memcpy(out + k, eight, sizeof eight);
+        }
+        for (; k < size; ++k)
+            out[k] = table[piece[k]];
+        if (pieces)
+            pieces->Piece(begin, end);
+    });
+    if (pieces)
+        pieces->Done();
+}
+
+// A frame whose every value is a table entry picked by the pixel's 16-bit count, taken once per
+// distinct count rather than per pixel: the frame's pixels of each count, and per count it shows
+// the bin and the palette index its renderer gives it. The storage is kept from frame to frame,
+// so that frames after the first allocate nothing.
+class CFrameCounts {
+public:
+    static constexpr std::uint32_t kCounts = 65536;
+
+    // Counts the n samples. By pieces on the pipeline's threads: neighbouring pixels into the two
+    // lanes of their thread's tables in turn, so that neighbours of one count do not wait on each
+    // other's stores, and each thread tells the span of its counts, so that the merge walks those
+    // alone.
+    void Count(const std::uint16_t* samples, std::size_t n) {
+        if (m_pixels.size() != kCounts) {
+            m_pixels.assign(kCounts, 0u);
+            m_bins.assign(kCounts, 0);
+            m_indexes.assign(kCounts, 0);
+            m_span = {};
+        }
+        constexpr std::uint32_t kLanes = 2;
+        CThreadCounts lanes(m_tables, kCounts, kLanes);
+        ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+            const std::uint16_t* __restrict piece = samples + begin;
+            const std::size_t size = end - begin;
+            if (size == 0)
+                return;
+            std::uint16_t least = 0xFFFF, most = 0;
+            for (std::size_t k = 0; k < size; ++k) {
+                least = piece[k] < least ? piece[k] : least;
+                most = piece[k] > most ? piece[k] : most;
+            }
+            std::uint32_t* __restrict tables = lanes.Local();
+            std::size_t k = 0;
+            // Four samples to a load, taken apart in registers, so that the counts' loads and stores
+            // have the memory ports nearly to themselves (which lane takes which sample does not
+            // change the counts, whatever the byte order).
+            for (; k + 4 <= size; k += 4) {
+                std::uint64_t four;
+                std::memcpy(&four, piece + k, sizeof four);
+                ++tables[four & 0xFFFFu];
+                ++tables[kCounts + ((four >> 16) & 0xFFFFu)];
+                ++tables[(four >> 32) & 0xFFFFu];
+                ++tables[kCounts + (four >> 48)];
+            }
+            for (; k < size; ++k)
+                ++tables[piece[k]];
+            lanes.Counted({least, std::uint32_t(most) + 1});
+        });
+        lanes.MergeInto(m_pixels.data(), m_span, 0xFFFFFFFFu, m_starts);
+    }
+
+    // The span of the counts the frame shows, outside which Pixels() holds zeros; the pixels of
+    // each count.
+    SBinSpan Span() const { return m_span; }
+    const std::uint32_t* Pixels() const { return m_pixels.data(); }
+    // The bin of each count the frame shows, for the renderer to set.
+    std::uint16_t* Bins() { return m_bins.data(); }
+
+    // Calls body(block, first, last) for the blocks of kBinBlock counts of the span, on the
+    // pipeline's threads.
+    template <class Body> void ForEachBlock(Body&& body) const {
+        RunParts(BinBlockCount(m_span.Size()), [&](std::size_t block) {
+            const auto [first, last] = m_span.Block(std::uint32_t(block));
+            body(block, first, last);
+        });
+    }
+
+    // The palette index indexOf(c) of each count c the frame shows; with highest, also the first
+    // of the highest values valueOf(c) (of type V) of each index in pixel order above what highest
+    // holds (entry index + 1), filled set for the indexes shown. Values that compare equal are the
+    // same number but for the zeros, so the counts' order gives pixel order's figures unless an
+    // index ends at zero with zeros of both signs: then samples, the frame's n counts, are walked
+    // in order. store keeps the blocks' figures from frame to frame.
+    template <class V, class IndexOf, class ValueOf>
+    void IndexesAndHighest(IndexOf indexOf, ValueOf valueOf, V* highest, bool* filled,
+                           std::vector<std::byte>& store, const std::uint16_t* samples, std::size_t n) {
+        struct SPart {
+            V highest[257];
+            bool filled[257];
+            // Per entry: 1 where a +0 was seen, 2 where a -0 was.
+            std::uint8_t zeros[257];
+        };
+        const std::size_t partCount = highest ? BinBlockCount(m_span.Size()) : 0;
+        const std::span<SPart> parts(PieceFigures<SPart>(store, partCount), partCount);
+        const std::uint32_t* const pixels = m_pixels.data();
+        std::uint8_t* const indexes = m_indexes.data();
+        ForEachBlock([&](std::size_t block, std::uint32_t first, std::uint32_t last) {
+            if (!highest) {
+                for (std::uint32_t c = first; c < last; ++c)
+                    if (pixels[c] != 0)
+                        indexes[c] = std::uint8_t(indexOf(c));
+                return;
+            }
+            SPart& part = parts[block];
+            std::copy(highest, highest + 257, part.highest);
+            for (std::uint32_t c = first; c < last; ++c) {
+                if (pixels[c] == 0)
+                    continue;
+                const std::uint8_t index = std::uint8_t(indexOf(c));
+                indexes[c] = index;
+                const V value = valueOf(c);
+                V& top = part.highest[index + 1];
+                top = value > top ? value : top;
+                part.filled[index + 1] = true;
+                if (value == V(0))
+                    part.zeros[index + 1] |= std::signbit(value) ? 2 : 1;
+            }
+        });
+        if (!highest)
+            return;
+        V merged[257];
+        std::uint8_t zeros[257] = {};
+        std::copy(highest, highest + 257, merged);
+        for (const SPart& part : parts)
+            for (int j = 0; j < 257; ++j) {
+                if (part.highest[j] > merged[j])
+                    merged[j] = part.highest[j];
+                filled[j] = filled[j] || part.filled[j];
+                zeros[j] |= part.zeros[j];
+            }
+        bool inOrder = false;
+        for (int j = 0; j < 257; ++j)
+            inOrder = inOrder || (zeros[j] == 3 && merged[j] == V(0));
+        if (!inOrder) {
+            std::copy(std::begin(merged), std::end(merged), highest);
+            return;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const V value = valueOf(samples[k]);
+            V& top = highest[std::size_t(indexes[samples[k]]) + 1];
+            top = value > top ? value : top;
+        }
+    }
+
+    // image[k] = the index of the count samples[k] for the frame's n pixels, handed on piece by piece.
+    void WriteIndexes(std::uint8_t* image, const std::uint16_t* samples, std::size_t n,
+                      CIndexPieces* pieces) const {
+        IndexesByKey(image, samples, m_indexes.data(), n, pieces);
+    }
+
+private:
+    std::vector<std::uint32_t> m_tables, m_pixels;
+    std::vector<std::uint16_t> m_bins;
+    std::vector<std::uint8_t> m_indexes;
+    std::vector<std::uint64_t> m_starts;
+    SBinSpan m_span;
+};
+
+// Counts the frame's n samples into counts, then bins each count the frame shows by its value
+// (binOf(values[c])) and adds its pixels to its bin in the threads' tables and, when given, to the
+// frame histogram, in blocks of counts on the pipeline's threads: the tables and the frame
+// histogram then hold what counting each pixel would give (the frame histogram still to Finish).
+// Neighbouring counts mostly share a bin: the pixels of a run of them are added at once.
+template <class BinOf>
+void CountBinsByCount(CFrameCounts& counts, const std::uint16_t* samples, const float* values, std::size_t n,
+                      CThreadCounts& tables, CFrameHistogramCount* frame, BinOf binOf) {
+    counts.Count(samples, n);
+    const std::uint32_t* const pixels = counts.Pixels();
+    std::uint16_t* const bins = counts.Bins();
+    counts.ForEachBlock([&](std::size_t, std::uint32_t first, std::uint32_t last) {
+        std::uint32_t* const histogram = tables.Local();
+        std::uint32_t least = kNoBin, most = 0, run = kNoBin, runPixels = 0;
+        for (std::uint32_t c = first; c < last; ++c) {
+            const std::uint32_t times = pixels[c];
+            if (times == 0)
+                continue;
+            const std::uint32_t bin = binOf(values[c]);
+            bins[c] = std::uint16_t(bin);
+            if (bin != run) {
+                if (run != kNoBin)
+                    histogram[run] += runPixels;
+                run = bin;
+                runPixels = 0;
+                least = std::min(least, bin);
+                most = std::max(most, bin);
+            }
+            runPixels += times;
+        }
+        if (run != kNoBin) {
+            histogram[run] += runPixels;
+            tables.Counted({least, most + 1});
+        }
+        if (frame)
+            frame->Add(values, pixels, first, last);
+    });
 }
 
 // The 257-entry scale from an index image: entry 0 the low end, entry i + 1 the largest value

@@ -381,6 +381,26 @@ void CFrameHistogramCount::Piece(const float* values, std::size_t first, std::si
         ++counts[PositionToBin((values[k] - lo) / step, m_bins)];
 }
 
+void CFrameHistogramCount::Add(const float* values, const std::uint32_t* times, std::size_t first,
+                               std::size_t end) {
+    // Neighbouring values mostly share a bin: the pixels of a run of them are added at once.
+    std::uint32_t* const counts = Local().counts.data();
+    const float lo = m_range.lo, step = m_range.step;
+    std::uint32_t run = 0, runPixels = 0;
+    for (std::size_t k = first; k < end; ++k) {
+        if (times[k] == 0)
+            continue;
+        const std::uint32_t bin = PositionToBin((values[k] - lo) / step, m_bins);
+        if (bin != run) {
+            counts[run] += runPixels;
+            run = bin;
+            runPixels = 0;
+        }
+        runPixels += times[k];
+    }
+    counts[run] += runPixels;
+}
+
 void CFrameHistogramCount::Finish() {
     // Counts add up the same in any order: the bins go in blocks to the pipeline's threads, each
     // adding its block of every thread's tables, so that the merge does not wait on one thread

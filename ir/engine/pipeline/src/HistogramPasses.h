@@ -48,6 +48,8 @@ public:
     void Count(const float* values, std::size_t n);
     // Counts values[k] for k from first to end into the calling thread's counts.
     void Piece(const float* values, std::size_t first, std::size_t end);
+    // Counts times[k] pixels of values[k], for k from first to end, into the calling thread's counts.
+    void Add(const float* values, const std::uint32_t* times, std::size_t first, std::size_t end);
     // Adds every thread's tables to counts and clears them; after it Counted() is true.
     void Finish();
     bool Counted() const { return m_counted; }

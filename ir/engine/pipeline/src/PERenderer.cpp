@@ -45,6 +45,13 @@ std::uint32_t ProductToBin(double p, std::uint32_t top) {
     return std::min(t, top);
 }
 
+// The bin of a float value on the linear axis: a NaN takes lo, others are held to lo..hi (ties keep
+// the value), and the product (y - lo) * factor, in float, is binned by ProductToBin.
+std::uint32_t FloatLinearBin(float x, float lo, float hi, float factor, std::uint32_t top) {
+    const float y = std::isnan(x) ? lo : std::min(std::max(x, lo), hi);
+    return ProductToBin(double(float((y - lo) * factor)), top);
+}
+
 template <class T> T ShiftRight(T v, std::uint16_t shift) {
     if (shift == 0)
         return v;
@@ -119,9 +126,7 @@ detail::SBinSpan FloatLinearBins(const float* data, std::size_t n, float lo, flo
         last = std::max(last, std::uint32_t(mostWords[j] + 32768));
     }
     for (; k < n; ++k) {
-        const float x = data[k];
-        const float y = std::isnan(x) ? lo : std::min(std::max(x, lo), hi);
-        const std::uint32_t bin = ProductToBin(double(float((y - lo) * factor)), top);
+        const std::uint32_t bin = FloatLinearBin(data[k], lo, hi, factor, top);
         bins[k] = std::uint16_t(bin);
         ++histogram[bin];
         first = std::min(first, bin);
@@ -269,6 +274,8 @@ std::uint32_t TopBinForADBits(std::uint16_t bits) {
     return 255u;
 }
 
+CPERenderer::CPERenderer() = default;
+
 CPERenderer::~CPERenderer() {
     Fini();
 }
@@ -322,6 +329,24 @@ void CPERenderer::setUseLog(bool useLog) {
         return;
     m_logAxis = useLog;
     useLogChanged();
+}
+
+detail::SBinSpan CPERenderer::CountBinsByCount(std::size_t n, float lo, float hi, float factor,
+                                               std::uint32_t top, std::vector<std::uint64_t>& start) {
+    if (!m_frameCounts)
+        m_frameCounts = std::make_unique<detail::CFrameCounts>();
+    detail::CFrameCounts& counts = *m_frameCounts;
+    detail::CThreadCounts tables(m_threadCounts, top + 1, 1);
+    detail::CFrameHistogramCount* const frame = detail::UseAvx2Bins() ? m_frameCount : nullptr;
+    detail::CountBinsByCount(counts, m_byCountSamples, m_byCountValues, n, tables, frame,
+                             [&](float value) { return FloatLinearBin(value, lo, hi, factor, top); });
+    if (frame)
+        frame->Finish();
+    detail::SBinSpan held{m_countedFirst, m_countedEnd};
+    const detail::SBinSpan span = tables.MergeInto(m_histogram, held, m_plateau, start);
+    m_countedFirst = held.first;
+    m_countedEnd = held.end;
+    return span;
 }
 
 template <class T>
@@ -535,8 +560,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             const R y = std::min(std::max(x, lo), hi);
             return ProductToBin(double(float(y - lo) * factor), top);
         } else if constexpr (std::is_same_v<R, float>) {
-            const float y = std::isnan(x) ? lo : std::min(std::max(x, lo), hi);
-            return ProductToBin(double(float((y - lo) * factor)), top);
+            return FloatLinearBin(x, lo, hi, factor, top);
         } else {
             const double y = std::isnan(x) ? lo : std::min(std::max(x, lo), hi);
             return ProductToBin((y - lo) * double(factor), top);
@@ -555,9 +579,17 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     // The clipped running sums before the span's blocks, found with the merge where there is one.
     std::vector<std::uint64_t>& start = m_blockStarts;
     bool binned = false;
+    // A frame given by its counts is binned once per distinct count.
+    bool byCount = false;
+    if constexpr (std::is_same_v<T, float>) {
+        if (!logAxis && m_byCountSamples && m_byCountValues) {
+            span = CountBinsByCount(n, lo, hi, factor, top, start);
+            binned = byCount = true;
+        }
+    }
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>) {
-        if (!logAxis) {
+        if (!logAxis && !byCount) {
             // Counts add up the same in any order: each thread fills its own table over its pieces
             // and tells the span of its bins, so that merging and the map walk those bins only.
             // The frame histogram handed in is counted in the same pass, where the processor has AVX2.
@@ -598,8 +630,8 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     // never a highest value), when the factor is a number of at least 0 and no product reaches
     // 2^31, past which a bin would drop back to 0. The highest values per index then come from the
     // last counted bin of each index alone.
-    const bool risingBins = binned && scale && lo <= hi && std::isfinite(lo) && std::isfinite(hi) &&
-                            std::isfinite(factor) && factor >= 0.0f &&
+    const bool risingBins = binned && !byCount && scale && lo <= hi && std::isfinite(lo) &&
+                            std::isfinite(hi) && std::isfinite(factor) && factor >= 0.0f &&
                             double(float((hi - lo) * factor)) < 2147483648.0;
     std::optional<detail::CIndexWords> words;
     if (risingBins)
@@ -623,7 +655,22 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     }
     const std::uint8_t* indexMap = m_byteMap.data();
     const std::uint16_t* binBuffer = m_binBuffer;
-    if (scale && std::is_same_v<R, float>) {
+    if (byCount) {
+        // Float values and the float low end compare in float exactly as their doubles do.
+        float highest[257];
+        for (int j = 0; j < 257; ++j)
+            highest[j] = float(scale ? scale[j] : 0.0);
+        detail::CFrameCounts& counts = *m_frameCounts;
+        const std::uint16_t* const countBins = counts.Bins();
+        const float* const values = m_byCountValues;
+        counts.IndexesAndHighest([&](std::uint32_t c) { return indexMap[countBins[c]]; },
+                                 [&](std::uint32_t c) { return values[c]; }, scale ? highest : nullptr,
+                                 filled, m_pieceFigures, m_byCountSamples, n);
+        counts.WriteIndexes(image, m_byCountSamples, n, m_indexPieces);
+        if (scale)
+            for (int j = 1; j < 256; ++j)
+                scale[j] = double(highest[j]);
+    } else if (scale && std::is_same_v<R, float>) {
         // Float values and the float low end compare in float exactly as their doubles do, so
         // the highest value of each index is kept in float without a branch and widened after.
         // Each piece keeps the first of its highest values per index above the starting entry;
@@ -684,18 +731,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             filled[index + 1] = true;
         }
     } else {
-        detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
-            // Locals that the byte stores cannot alias, so that nothing is fetched again per pixel.
-            std::uint8_t* __restrict out = image + begin;
-            const std::uint16_t* __restrict bins = binBuffer + begin;
-            const std::uint8_t* __restrict map = indexMap;
-            for (std::size_t k = 0; k < end - begin; ++k)
-                out[k] = map[bins[k]];
-            if (m_indexPieces)
-                m_indexPieces->Piece(begin, end);
-        });
-        if (m_indexPieces)
-            m_indexPieces->Done();
+        detail::IndexesByKey(image, binBuffer, indexMap, n, m_indexPieces);
     }
     if (scale) {
         scale[0] = lowEnd;

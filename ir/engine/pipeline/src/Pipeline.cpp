@@ -99,6 +99,8 @@ bool CPipeline::GetSuperframe(unsigned int frame) {
 }
 
 bool CPipeline::FrameRead() {
+    // The new frame's values are not yet converted from its counts.
+    m_imageData.handOffs = {};
     // Every frame arrives with the object parameters of its source.
     ApplyObjectParameters();
     m_frameLoaded = true;

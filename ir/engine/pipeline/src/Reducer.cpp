@@ -163,6 +163,7 @@ void CReducer::setApplyBP(bool apply) {
 
 bool CReducer::ReduceImage() {
     SImageData& d = *m_imageData;
+    d.handOffs = {};
     if (m_unit != d.appliedUnit || m_tempType != d.appliedTempType) {
         if (!d.reduceObjects.GetSourceInfo(false))
             return false;
@@ -213,6 +214,9 @@ bool CReducer::ReduceImage() {
                         body(std::uint32_t(begin), std::uint32_t(end));
                     });
                 });
+        // Values read from a table by their counts alone; a filter that runs clears the hand-off.
+        if (d.corrected.type == UInt16 && d.converted.type == Flt32)
+            d.handOffs.valuesByCount = frameValuesByCount();
     } else {
         d.converted = d.corrected;
         ClearStatus(d);
@@ -240,8 +244,10 @@ void CReducer::RunFilterChain() {
             else if (s == imageFilterFilling && chainStatus == imageFilterReady)
                 chainStatus = imageFilterFilling;
         }
-        if (ran)
+        if (ran) {
             d.filtered = data;
+            d.handOffs = {};
+        }
     }
     m_status = chainStatus;
     // Nothing views a retired filter's output any more once filtered is set again below.

@@ -320,6 +320,13 @@ void CScaleUpdater::Update() {
         histogram.count && !m_lockScale && linearPass && d.final.type == tyx::Flt32 && detail::UseAvx2Bins();
     if (keptTables)
         m_frameCount->Begin(histogram, m_histogramCounts.data());
+    // A frame the reducer read from a table by its counts is rendered per count.
+    const bool byCount = d.handOffs.valuesByCount && d.final.data == d.converted.data &&
+                         d.final.type == tyx::Flt32 && d.corrected.type == tyx::UInt16 && d.corrected.data;
+    if (byCount) {
+        m_peRenderer.TakeValuesByCount(d.corrected.as<const std::uint16_t>(), d.handOffs.valuesByCount);
+        m_apeRenderer.TakeValuesByCount(d.corrected.as<const std::uint16_t>(), d.handOffs.valuesByCount);
+    }
     if (countAlong) {
         m_peRenderer.CountFrameHistogramAlong(m_frameCount.get());
         m_apeRenderer.CountFrameHistogramAlong(m_frameCount.get());
@@ -336,6 +343,9 @@ void CScaleUpdater::Update() {
     } else {
         buildIndexesGathering();
     }
+
+    m_peRenderer.TakeValuesByCount(nullptr, nullptr);
+    m_apeRenderer.TakeValuesByCount(nullptr, nullptr);
 
     std::memset(m_indexStatus, 0, sizeof m_indexStatus);
     if (gatherStatus) {

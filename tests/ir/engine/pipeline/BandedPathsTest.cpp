@@ -10,7 +10,8 @@
 // every frame, and the plateau map of a part of the bins matches the map of all of them. The APE
 // renderer runs with its AVX2 bins and without. The even pieces the scale loops split a frame into
 // cover it in order on any number of threads, as do the pieces of rows the rendering takes. The
-// scale stage, whose histogram is counted beside the renderer's work, matches both run alone.
+// scale stage, whose histogram is counted beside the renderer's work, matches both run alone, and
+// on frames given by their counts it matches itself given the values alone.
 #include <oneapi/tbb/task_arena.h>
 
 #include "Bands.h"
@@ -870,4 +871,147 @@ TEST(BandedPaths, BinsOfManyValuesMatchTheBinOfEachValue) {
             }
         }
     }
+}
+
+// The scale stage of frames whose values were read from a table by their 16-bit counts, rendered
+// in PE and APE modes (APE also on the log axis) per count (the reducer's hand-off given) and per
+// pixel (the same values without it), frame after frame on one thread and on seven: the same
+// palette indexes, per-value indexes, scale, index status, frame histogram and renderer tables
+// (the PE map too). The tables give NaNs, infinities, values on the range's ends and past them,
+// values on and beside bin edges, and zeros of both signs among an index's highest values; the
+// frames move their counts over the table and change size, with the frame's own factor and with a
+// fixed one.
+TEST(BandedPaths, PlateauStagesByCountMatchThePerPixelPath) {
+    constexpr std::size_t kCounts = 65536;
+    struct STable {
+        const char* name;
+        double low, high;
+        std::vector<float> values;
+    };
+    std::vector<STable> tables;
+    {
+        std::vector<float> v(kCounts);
+        for (std::size_t c = 0; c < kCounts; ++c)
+            v[c] = 15.0f + float(c) * 0.01f;
+        tables.push_back({"rising temperatures", 20.0, 90.0, v});
+        // Specials, the range's ends, whole numbers (bin edges of a fixed factor of 1 and of 1000)
+        // and the floats on either side of them, among values below, in and above the range.
+        const float specials[] = {kNaN, kInf, -kInf, -0.0f, 20.0f, 90.0f};
+        for (std::size_t c = 0; c < kCounts; ++c) {
+            const std::size_t kind = c % 17;
+            const float edge = 20.0f + float(c % 70);
+            if (kind < std::size(specials))
+                v[c] = specials[kind];
+            else if (kind < 9)
+                v[c] = kind == 6 ? edge : std::nextafter(edge, kind == 7 ? 0.0f : 100.0f);
+            else
+                v[c] = 10.0f + float(c % 900) * 0.1f;
+        }
+        tables.push_back({"specials", 20.0, 90.0, v});
+        for (std::size_t c = 0; c < kCounts; ++c)
+            v[c] = c % 5 == 0 ? -0.0f : (c % 5 == 1 ? 0.0f : -1.0f + float(c % 9000) * 1.0e-4f);
+        tables.push_back({"up to zeros of both signs", -1.0, 0.0, v});
+    }
+    // One frame comes without the hand-off, as after a filter: the renderer takes it per pixel
+    // between frames it takes per count.
+    struct SCounts {
+        const char* name;
+        std::uint16_t width, height;
+        std::uint32_t from, to;
+        std::uint32_t seed;
+        bool handed;
+    };
+    const SCounts frames[] = {
+        {"640x512 over 9000 counts", 640, 512, 0, 9000, 1, true},
+        {"97x13 over 40 counts", 97, 13, 4000, 4040, 2, true},
+        {"640x512 over the whole table", 640, 512, 0, 65535, 3, true},
+        {"640x512 over 2000 counts, not handed on", 640, 512, 1000, 3000, 6, false},
+        {"333x211 over 300 counts high up", 333, 211, 60000, 60300, 4, true},
+        {"640x512 of one count", 640, 512, 7000, 7000, 5, true},
+        {"640x512 over 9000 counts again", 640, 512, 0, 9000, 1, true},
+    };
+    struct SResult {
+        std::vector<std::uint32_t> counts, histogram, indexMap;
+        std::vector<std::uint8_t> indexes, valueIndexes, status;
+        std::vector<double> scale;
+    };
+    struct SStage {
+        SImageData data;
+        reduce::CRoiList rois;
+        CSegmentationUpdater segmentation{&data};
+        CScaleUpdater scale{&data, &rois, &segmentation};
+    };
+    struct SMode {
+        EScaleMode mode;
+        bool useLog;
+    } const modes[] = {{SCALE_PE, false}, {SCALE_APE, false}, {SCALE_APE, true}};
+    for (const SMode& m : modes)
+        for (EUnit unit : {unitCounts, unitTemperatureFactory}) {
+            for (const STable& table : tables) {
+                // Per count and per pixel, each on one thread and on seven.
+                SStage stages[4];
+                for (SStage& s : stages) {
+                    s.scale.setScaleMode(m.mode);
+                    s.scale.setUseLog(m.useLog);
+                    s.scale.setWantScale(true);
+                }
+                for (const SCounts& f : frames) {
+                    std::mt19937 random(f.seed);
+                    std::uniform_int_distribution<std::uint32_t> pick(f.from, f.to);
+                    const std::size_t n = std::size_t(f.width) * f.height;
+                    std::vector<std::uint16_t> counts(n);
+                    for (std::size_t k = 0; k < n; ++k)
+                        counts[k] = std::uint16_t(k % 7 < 3 && k > 0 ? counts[k - 1] : pick(random));
+                    SResult results[4];
+                    for (int i = 0; i < 4; ++i) {
+                        SStage& s = stages[i];
+                        const bool byCount = i < 2 && f.handed;
+                        SImageData& d = s.data;
+                        d.AllocBuffers(f.width, f.height, UInt16, SImageData::allocPlain);
+                        d.appliedUnit = unit;
+                        d.appliedTempType = eTempCelsius;
+                        std::copy(counts.begin(), counts.end(), d.original.as<std::uint16_t>());
+                        d.converted = d.filtered = d.final = d.convertBuffer;
+                        for (std::size_t k = 0; k < n; ++k)
+                            d.final.as<float>()[k] = table.values[counts[k]];
+                        if (byCount)
+                            d.handOffs.valuesByCount = table.values.data();
+                        for (std::size_t k = 0; k < n; k += 97)
+                            d.status[k] = std::uint8_t(1u << (k % 5));
+                        s.rois.at(0)->stats.rawMinValue = table.low;
+                        s.rois.at(0)->stats.rawMaxValue = table.high;
+                        OnThreads(i % 2 ? 7 : 1, [&] { s.scale.Update(); });
+                        const auto& counted = s.scale.histogramCounts();
+                        const CPERenderer& pe = s.scale.peRenderer();
+                        const std::size_t bins = std::size_t(pe.topBin()) + 1;
+                        const std::uint32_t* histogram =
+                            m.mode == SCALE_PE ? pe.histogram() : s.scale.apeRenderer().histogram().data();
+                        const std::uint8_t* indexes = s.scale.paletteIndexes();
+                        results[i] = {{counted.data(), counted.data() + counted.size()},
+                                      {histogram, histogram + bins},
+                                      {pe.indexMap(), pe.indexMap() + (m.mode == SCALE_PE ? bins : 0)},
+                                      {indexes, indexes + n},
+                                      {s.scale.histogramIndexes().data(),
+                                       s.scale.histogramIndexes().data() + s.scale.histogramIndexes().size()},
+                                      {s.scale.indexStatus(), s.scale.indexStatus() + 256},
+                                      {s.scale.scale(), s.scale.scale() + 257}};
+                    }
+                    for (int i = 0; i < 3; ++i) {
+                        const SResult &a = results[i], &b = results[3];
+                        const std::string what = std::string(m.mode == SCALE_PE ? "PE, " : "APE, ") +
+                                                 (m.useLog ? "log axis, " : "") + table.name + ", " + f.name +
+                                                 ", unit " + std::to_string(int(unit)) + ", run " +
+                                                 std::to_string(i);
+                        EXPECT_EQ(a.counts, b.counts) << what;
+                        EXPECT_EQ(a.histogram, b.histogram) << what;
+                        EXPECT_EQ(a.indexMap, b.indexMap) << what;
+                        EXPECT_EQ(a.indexes, b.indexes) << what;
+                        EXPECT_EQ(a.valueIndexes, b.valueIndexes) << what;
+                        EXPECT_EQ(a.status, b.status) << what;
+                        EXPECT_EQ(std::memcmp(a.scale.data(), b.scale.data(), 257 * sizeof(double)), 0)
+                            << what;
+                    }
+                }
+            }
+        }
 }

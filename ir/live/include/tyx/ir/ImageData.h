@@ -50,6 +50,16 @@ struct TYXIR_EXPORT SImageData {
     bool isSuperframe = false;
     std::uint64_t frameNumber = 0;
 
+    // What one stage of a frame hands to a later stage of the same frame, each taken only where
+    // the later stage would compute exactly the same figures itself. The reducer sets it; a frame
+    // read, a new layout and the next reduction clear it.
+    struct SHandOffs {
+        // When not null, every value of final is valuesByCount[c] for the pixel's 16-bit unsigned
+        // count c in corrected: the frame was converted through that table and nothing changed a
+        // value after it. The scale stage then works per count rather than per pixel.
+        const float* valuesByCount = nullptr;
+    } handOffs;
+
     SImageData() = default;
     SImageData(const SImageData&) = delete;
     SImageData& operator=(const SImageData&) = delete;

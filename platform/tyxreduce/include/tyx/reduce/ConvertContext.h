@@ -90,6 +90,11 @@ public:
     // handed to pieces; every pixel gets the same value and status as by the call above.
     bool Convert(const tyx::STypedData& in, const tyx::STypedData& out, std::uint8_t* status,
                  std::uint32_t count, const FPieces& pieces);
+    // The table the last call above took every value from, entry c for a pixel whose sample is the
+    // 16-bit unsigned count c; null when that call ran no look-up of 16-bit unsigned samples (it
+    // copied, calculated or failed). Only that call writes the tables: the entries stay as they
+    // were used until it runs again.
+    const float* frameValuesByCount() const;
     // Whole frame with a preset per pixel: each pixel with its preset's correction (this form
     // applies the NUC itself) and calibration. A preset at or past 8 converts with the current
     // preset.

@@ -1,6 +1,8 @@
 // The whole pipeline on frames of many bands, on one thread and on seven: with segmentation and a
 // value isotherm on, every scale mode gives the same pictures, status bytes, palette indexes,
-// scale, index status, isotherm mask and statistics whatever the number of threads.
+// scale, index status, isotherm mask and statistics whatever the number of threads. The plateau
+// modes, which take a frame read from a table by its counts once per count, give the same frame
+// by frame as when the reducer's hand-off is taken back, where they take it per pixel.
 // oneTBB before Qt, whose emit macro would break its headers.
 #include <oneapi/tbb/task_arena.h>
 
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,9 +57,10 @@ std::vector<double> Figures(const reduce::CStats& s) {
             double(s.maxPos.y)};
 }
 
-// Runs frames 0 and 1 of the movie in the mode on an arena of the given threads and keeps what
-// the second frame leaves.
-SResult RunFrames(const std::string& movie, EScaleMode mode, int threads) {
+// Runs frames 0 to last of the movie in the mode on an arena of the given threads, without the
+// reducer's hand-offs when asked, and keeps what the last frame leaves.
+SResult RunFrames(const std::string& movie, EScaleMode mode, int threads, unsigned last = 1,
+                  bool withoutHandOffs = false) {
     SResult r;
     tbb::task_arena arena(threads);
     arena.execute([&] {
@@ -72,7 +76,12 @@ SResult RunFrames(const std::string& movie, EScaleMode mode, int threads) {
         pipeline.SetScaleOptions(mode, 2, 5, 0, false);
         pipeline.SetSegmentation(true, 20.0, 90.0);
         pipeline.rois()->add(fx::CelsiusIsotherm(70.0, 200.0));
-        r.ok = fx::RunFrame(pipeline, 0, true, bitmap) && fx::RunFrame(pipeline, 1, false, bitmap);
+        std::function<void()> takeBack;
+        if (withoutHandOffs)
+            takeBack = [&] { pipeline.imageData()->handOffs = {}; };
+        r.ok = true;
+        for (unsigned f = 0; f <= last && r.ok; ++f)
+            r.ok = fx::RunFrame(pipeline, f, f == 0, bitmap, takeBack);
         if (r.ok) {
             for (std::uint32_t y = 0; y < bitmap.height; ++y)
                 r.picture.insert(r.picture.end(), bitmap.row(y),
@@ -94,13 +103,19 @@ SResult RunFrames(const std::string& movie, EScaleMode mode, int threads) {
     return r;
 }
 
-} // namespace
-
-TEST(PipelineBands, EveryModeGivesTheSameFrameOnOneThreadAndOnSeven) {
+// A movie of frames of many bands.
+fx::SMovie ManyBands(unsigned frames) {
     fx::SMovie spec;
     spec.width = 640;
     spec.height = 512;
-    spec.frames = 2;
+    spec.frames = frames;
+    return spec;
+}
+
+} // namespace
+
+TEST(PipelineBands, EveryModeGivesTheSameFrameOnOneThreadAndOnSeven) {
+    const fx::SMovie spec = ManyBands(2);
     const fx::CTempMovie temp(spec);
     ASSERT_FALSE(temp.path().empty());
     const struct {
@@ -114,4 +129,19 @@ TEST(PipelineBands, EveryModeGivesTheSameFrameOnOneThreadAndOnSeven) {
         EXPECT_FALSE(one.isothermMask.empty()) << m.name;
         EXPECT_TRUE(one == seven) << m.name;
     }
+}
+
+TEST(PipelineBands, PlateauModesByCountGiveTheFramesOfThePerPixelPath) {
+    const fx::SMovie spec = ManyBands(3);
+    const fx::CTempMovie temp(spec);
+    ASSERT_FALSE(temp.path().empty());
+    for (EScaleMode mode : {SCALE_PE, SCALE_APE})
+        for (int threads : {1, 7})
+            for (unsigned last = 0; last < spec.frames; ++last) {
+                const std::string what = "mode " + std::to_string(int(mode)) + ", " +
+                                         std::to_string(threads) + " threads, frame " + std::to_string(last);
+                const SResult byCount = RunFrames(temp.path(), mode, threads, last);
+                ASSERT_TRUE(byCount.ok) << what;
+                EXPECT_TRUE(byCount == RunFrames(temp.path(), mode, threads, last, true)) << what;
+            }
 }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -149,10 +150,14 @@ inline tyx::reduce::CPalette Palette() {
 
 // One frame in the order a document runs it: read, Reduce, on the first frame the seeding of the
 // value ranges, segmentation, statistics, scaled ranges, scale, isotherms, and the rendering
-// into bitmap (made at the rendered size). False at the first step that fails.
-inline bool RunFrame(tyx::ir::CPipeline& pipeline, unsigned frame, bool first, tyx::SBitmap& bitmap) {
+// into bitmap (made at the rendered size); afterReduce, when given, runs after Reduce. False at the
+// first step that fails.
+inline bool RunFrame(tyx::ir::CPipeline& pipeline, unsigned frame, bool first, tyx::SBitmap& bitmap,
+                     const std::function<void()>& afterReduce = {}) {
     if (!pipeline.GetFrame(frame) || !pipeline.Reduce())
         return false;
+    if (afterReduce)
+        afterReduce();
     if (first)
         pipeline.SeedValueRanges();
     pipeline.UpdateSegmentation();

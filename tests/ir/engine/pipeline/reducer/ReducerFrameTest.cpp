@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -210,6 +211,64 @@ TEST(ReducerReduceImage, EachRoadLeavesItsBuffers) {
         EXPECT_EQ(f.data.final.data, f.data.filtered.data);
         for (std::uint32_t i = 0; i < kPixels; ++i)
             EXPECT_NEAR(f.Final(i), 3.0 * c.values[i], 3e-3) << "pixel " << i;
+    }
+}
+
+// The reducer hands on the table of a frame's values only when every value of final is the
+// table's entry for the pixel's count in corrected: after a look-up of 16-bit counts, corrected or
+// not, with no filter run after it. The chain run alone with a filter takes the hand-off back.
+TEST(ReducerReduceImage, ValuesByCountOnlyWhereEachValueIsTheEntryOfItsCount) {
+    struct SCase {
+        const char* name;
+        int mode;
+        std::function<void(SReducerFrame&)> setup;
+        bool filter, handed;
+    };
+    const SCase cases[] = {
+        {"a look-up of the counts", SImageData::allocPlain, [](SReducerFrame& f) { f.SetCounts(kRamp); },
+         false, true},
+        {"a look-up of counts corrected by a gain", SImageData::allocPlain,
+         [](SReducerFrame& f) {
+             f.SetCounts(kRamp);
+             SetCorrection(f, kWidth, reduce::CCorrectionReduceObject::TableGain);
+         },
+         false, true},
+        {"a look-up of counts with a bad pixel replaced", SImageData::allocPlain,
+         [](SReducerFrame& f) {
+             f.SetCounts(kRamp);
+             SetCorrection(f, kWidth, reduce::CCorrectionReduceObject::TableBadPixels);
+         },
+         false, true},
+        {"a filter after the look-up", SImageData::allocPlain, [](SReducerFrame& f) { f.SetCounts(kRamp); },
+         true, false},
+        {"an abated frame", SImageData::allocPresetMap, kBranches[1].setup, false, false},
+        {"counts left as they are", SImageData::allocPlain,
+         [](SReducerFrame& f) {
+             f.SetCounts(kRamp);
+             f.reducer.setUnit(unitCounts);
+         },
+         false, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SReducerFrame f(c.mode);
+        c.setup(f);
+        if (c.filter)
+            f.reducer.AddFilter(Probe(1.0f));
+        ASSERT_TRUE(f.reducer.ReduceImage());
+        const float* table = f.data.handOffs.valuesByCount;
+        ASSERT_EQ(table != nullptr, c.handed);
+        if (!table)
+            continue;
+        ASSERT_EQ(f.data.corrected.type, UInt16);
+        for (std::uint32_t i = 0; i < kPixels; ++i)
+            EXPECT_EQ(std::memcmp(&table[f.data.corrected.as<std::uint16_t>()[i]],
+                                  &f.data.final.as<float>()[i], sizeof(float)),
+                      0)
+                << "pixel " << i;
+        f.reducer.AddFilter(Probe(1.0f));
+        f.reducer.RunFilterChain();
+        EXPECT_EQ(f.data.handOffs.valuesByCount, nullptr);
     }
 }
 

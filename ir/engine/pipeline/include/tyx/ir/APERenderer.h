@@ -11,18 +11,23 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tyx::ir {
 
 namespace detail {
+class CFrameCounts;
 class CFrameHistogramCount;
 class CIndexPieces;
 } // namespace detail
 
 class TYXIR_EXPORT CAPERenderer {
 public:
-    CAPERenderer() = default;
+    CAPERenderer();
+    ~CAPERenderer();
+    CAPERenderer(const CAPERenderer&) = delete;
+    CAPERenderer& operator=(const CAPERenderer&) = delete;
     // Sizes the histogram tables from the A/D bits (as the PE renderer: 2^bits bins for 8 to 16).
     bool Init();
     void Fini();
@@ -54,6 +59,14 @@ public:
     // handed on); null hands nothing on.
     void HandIndexPiecesTo(detail::CIndexPieces* pieces) { m_indexPieces = pieces; }
 
+    // Tells that every value of the float frames rendered next is values[counts[k]] for its pixel
+    // k: the frame is then binned, counted and indexed once per distinct count rather than per
+    // pixel, with the same results. Null for either hands nothing in.
+    void TakeValuesByCount(const std::uint16_t* counts, const float* values) {
+        m_byCountSamples = counts;
+        m_byCountValues = values;
+    }
+
     // Element types 0 to 5 are binned directly, 6, 8 and 9 rescaled; others leave the outputs.
     void BuildPaletteIndexes(std::uint8_t* out, tyx::STypedData image, std::uint32_t width,
                              std::uint32_t height, const tyx::TArray<float>& values,
@@ -72,6 +85,11 @@ private:
     bool m_useLog = false;
     detail::CFrameHistogramCount* m_frameCount = nullptr;
     detail::CIndexPieces* m_indexPieces = nullptr;
+    // The frame's counts and the value of each count (TakeValuesByCount), and the frame taken per
+    // count, made with the first such frame.
+    const std::uint16_t* m_byCountSamples = nullptr;
+    const float* m_byCountValues = nullptr;
+    std::unique_ptr<detail::CFrameCounts> m_frameCounts;
     float m_fixedScale = 1.0f;
     bool m_fixedScaleSet = false;
     std::uint32_t m_topBin = 0;

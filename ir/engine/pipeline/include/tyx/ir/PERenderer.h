@@ -11,18 +11,21 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tyx::ir {
 
 namespace detail {
+class CFrameCounts;
 class CFrameHistogramCount;
 class CIndexPieces;
+struct SBinSpan;
 } // namespace detail
 
 class TYXIR_EXPORT CPERenderer {
 public:
-    CPERenderer() = default;
+    CPERenderer();
     ~CPERenderer();
     CPERenderer(const CPERenderer&) = delete;
     CPERenderer& operator=(const CPERenderer&) = delete;
@@ -63,6 +66,14 @@ public:
     // handed on); null hands nothing on.
     void HandIndexPiecesTo(detail::CIndexPieces* pieces) { m_indexPieces = pieces; }
 
+    // Tells that every value of the float frames rendered next is values[counts[k]] for its pixel
+    // k: on the linear axis the frame is then binned, counted and indexed once per distinct count
+    // rather than per pixel, with the same results. Null for either hands nothing in.
+    void TakeValuesByCount(const std::uint16_t* counts, const float* values) {
+        m_byCountSamples = counts;
+        m_byCountValues = values;
+    }
+
     // Renders one frame: image receives width x height palette indexes, valueIndexes one index per
     // entry of values, and scale (when not null) the 257 boundaries of the result. UInt64, RGB and
     // unknown element types, or a renderer without tables, leave every output untouched.
@@ -86,6 +97,12 @@ public:
                                      double high, double* scale);
 
 private:
+    // The bins of the n pixels of the frame given by its counts (TakeValuesByCount) on the linear
+    // axis, counted into the histogram with the frame histogram handed in alongside: the span of
+    // the bins and the clipped running sums before its blocks, as the count by pixels gives them.
+    detail::SBinSpan CountBinsByCount(std::size_t n, float lo, float hi, float factor, std::uint32_t top,
+                                      std::vector<std::uint64_t>& start);
+
     std::uint32_t* m_indexMap = nullptr;
     std::uint32_t* m_histogram = nullptr;
     std::uint32_t* m_cumulative = nullptr;
@@ -114,6 +131,11 @@ private:
     std::vector<std::uint8_t> m_byteMap; // low bytes of the index map over the frame's bins
     detail::CFrameHistogramCount* m_frameCount = nullptr;
     detail::CIndexPieces* m_indexPieces = nullptr;
+    // The frame's counts and the value of each count (TakeValuesByCount), and the frame taken per
+    // count, made with the first such frame.
+    const std::uint16_t* m_byCountSamples = nullptr;
+    const float* m_byCountValues = nullptr;
+    std::unique_ptr<detail::CFrameCounts> m_frameCounts;
     bool m_logAxis = false;
     float m_fixedScale = 1.0f;
     bool m_fixedScaleSet = false;
