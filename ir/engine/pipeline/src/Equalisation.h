@@ -891,6 +891,15 @@ private:
     SBinSpan m_span;
 };
 
+// The store a renderer takes a frame per count in: the one handed in, else its own, made on first use.
+inline CFrameCounts& FrameCountsIn(CFrameCounts* handed, std::unique_ptr<CFrameCounts>& own) {
+    if (handed)
+        return *handed;
+    if (!own)
+        own = std::make_unique<CFrameCounts>();
+    return *own;
+}
+
 // Counts the frame's n samples into counts, then bins each count the frame shows by its value
 // (binOf(values[c])) and adds its pixels to its bin in the threads' tables and, when given, to the
 // frame histogram, in blocks of counts on the pipeline's threads: the tables and the frame

@@ -4,6 +4,7 @@
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include "Bands.h"
+#include "Equalisation.h"
 #include "HistogramPasses.h"
 #include "tyx/ir/Crew.h"
 
@@ -323,9 +324,15 @@ void CScaleUpdater::Update() {
     // A frame the reducer read from a table by its counts is rendered per count.
     const bool byCount = d.handOffs.valuesByCount && d.final.data == d.converted.data &&
                          d.final.type == tyx::Flt32 && d.corrected.type == tyx::UInt16 && d.corrected.data;
-    if (byCount) {
-        m_peRenderer.TakeValuesByCount(d.corrected.as<const std::uint16_t>(), d.handOffs.valuesByCount);
-        m_apeRenderer.TakeValuesByCount(d.corrected.as<const std::uint16_t>(), d.handOffs.valuesByCount);
+    // One store of per-count tables serves both plateau renderers: it goes to the one that renders.
+    if (byCount && (m_scaleMode == SCALE_PE || m_scaleMode == SCALE_APE)) {
+        if (!m_frameCounts)
+            m_frameCounts = std::make_unique<detail::CFrameCounts>();
+        const std::uint16_t* const counts = d.corrected.as<const std::uint16_t>();
+        if (m_scaleMode == SCALE_PE)
+            m_peRenderer.TakeValuesByCount(counts, d.handOffs.valuesByCount, m_frameCounts.get());
+        else
+            m_apeRenderer.TakeValuesByCount(counts, d.handOffs.valuesByCount, m_frameCounts.get());
     }
     if (countAlong) {
         m_peRenderer.CountFrameHistogramAlong(m_frameCount.get());

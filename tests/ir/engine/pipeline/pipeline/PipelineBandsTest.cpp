@@ -57,10 +57,11 @@ std::vector<double> Figures(const reduce::CStats& s) {
             double(s.maxPos.y)};
 }
 
-// Runs frames 0 to last of the movie in the mode on an arena of the given threads, without the
-// reducer's hand-offs when asked, and keeps what the last frame leaves.
-SResult RunFrames(const std::string& movie, EScaleMode mode, int threads, unsigned last = 1,
-                  bool withoutHandOffs = false) {
+// Runs frames 0 to last of the movie on an arena of the given threads, frame f in mode
+// modes[f % modes.size()], without the reducer's hand-offs when asked, and keeps what the last
+// frame leaves.
+SResult RunFrames(const std::string& movie, const std::vector<EScaleMode>& modes, int threads,
+                  unsigned last = 1, bool withoutHandOffs = false) {
     SResult r;
     tbb::task_arena arena(threads);
     arena.execute([&] {
@@ -73,15 +74,18 @@ SResult RunFrames(const std::string& movie, EScaleMode mode, int threads, unsign
         pipeline.setUnit(unitTemperatureFactory);
         pipeline.setTemperatureType(eTempCelsius);
         pipeline.SetPalette(&palette);
-        pipeline.SetScaleOptions(mode, 2, 5, 0, false);
+        pipeline.SetScaleOptions(modes[0], 2, 5, 0, false);
         pipeline.SetSegmentation(true, 20.0, 90.0);
         pipeline.rois()->add(fx::CelsiusIsotherm(70.0, 200.0));
         std::function<void()> takeBack;
         if (withoutHandOffs)
             takeBack = [&] { pipeline.imageData()->handOffs = {}; };
         r.ok = true;
-        for (unsigned f = 0; f <= last && r.ok; ++f)
+        for (unsigned f = 0; f <= last && r.ok; ++f) {
+            if (f > 0 && modes.size() > 1)
+                pipeline.SetScaleOptions(modes[f % modes.size()], 2, 5, 0, false);
             r.ok = fx::RunFrame(pipeline, f, f == 0, bitmap, takeBack);
+        }
         if (r.ok) {
             for (std::uint32_t y = 0; y < bitmap.height; ++y)
                 r.picture.insert(r.picture.end(), bitmap.row(y),
@@ -123,8 +127,8 @@ TEST(PipelineBands, EveryModeGivesTheSameFrameOnOneThreadAndOnSeven) {
         EScaleMode mode;
     } modes[] = {{"PE", SCALE_PE}, {"Linear", SCALE_LINEAR}, {"APE", SCALE_APE}, {"DDE", SCALE_DDE}};
     for (const auto& m : modes) {
-        const SResult one = RunFrames(temp.path(), m.mode, 1);
-        const SResult seven = RunFrames(temp.path(), m.mode, 7);
+        const SResult one = RunFrames(temp.path(), {m.mode}, 1);
+        const SResult seven = RunFrames(temp.path(), {m.mode}, 7);
         ASSERT_TRUE(one.ok) << m.name;
         EXPECT_FALSE(one.isothermMask.empty()) << m.name;
         EXPECT_TRUE(one == seven) << m.name;
@@ -135,13 +139,22 @@ TEST(PipelineBands, PlateauModesByCountGiveTheFramesOfThePerPixelPath) {
     const fx::SMovie spec = ManyBands(3);
     const fx::CTempMovie temp(spec);
     ASSERT_FALSE(temp.path().empty());
-    for (EScaleMode mode : {SCALE_PE, SCALE_APE})
+    // The two plateau modes in turn take their frames per count in one store of tables, each
+    // after a frame the other left in it.
+    const struct {
+        const char* name;
+        std::vector<EScaleMode> modes;
+    } runs[] = {{"PE", {SCALE_PE}},
+                {"APE", {SCALE_APE}},
+                {"PE then APE", {SCALE_PE, SCALE_APE}},
+                {"APE then PE", {SCALE_APE, SCALE_PE}}};
+    for (const auto& run : runs)
         for (int threads : {1, 7})
             for (unsigned last = 0; last < spec.frames; ++last) {
-                const std::string what = "mode " + std::to_string(int(mode)) + ", " +
-                                         std::to_string(threads) + " threads, frame " + std::to_string(last);
-                const SResult byCount = RunFrames(temp.path(), mode, threads, last);
+                const std::string what = std::string(run.name) + ", " + std::to_string(threads) +
+                                         " threads, frame " + std::to_string(last);
+                const SResult byCount = RunFrames(temp.path(), run.modes, threads, last);
                 ASSERT_TRUE(byCount.ok) << what;
-                EXPECT_TRUE(byCount == RunFrames(temp.path(), mode, threads, last, true)) << what;
+                EXPECT_TRUE(byCount == RunFrames(temp.path(), run.modes, threads, last, true)) << what;
             }
 }

@@ -103,6 +103,9 @@ private:
     std::uint32_t m_paletteIndexCount = 0;
     // The count of the frame histogram inside the plateau renderers' binning pass (made on first use).
     std::unique_ptr<detail::CFrameHistogramCount> m_frameCount;
+    // The per-count tables of the plateau renderer that renders a frame taken per count (made on
+    // first use): one store for both, as only one of them renders each frame.
+    std::unique_ptr<detail::CFrameCounts> m_frameCounts;
     CPERenderer m_peRenderer;
     CAPERenderer m_apeRenderer;
     CASRenderer m_asRenderer;
