@@ -250,14 +250,27 @@ void ClippedBlockStarts(const std::uint32_t* histogram, SBinSpan span, std::uint
 // other thread holds at the same time.
 class CThreadCounts {
 public:
-    CThreadCounts(std::vector<std::uint32_t>& storage, std::uint32_t bins, std::uint32_t parts)
+    // With resume, the tables and marks of storage are taken as an earlier holder of the same
+    // layout left them, with what its threads counted and told still to merge.
+    CThreadCounts(std::vector<std::uint32_t>& storage, std::uint32_t bins, std::uint32_t parts,
+                  bool resume = false)
         : m_storage(storage), m_bins(bins), m_parts(parts), m_slots(std::uint32_t(CrewThreads())) {
         const std::size_t tables = std::size_t(m_slots) * parts * bins;
         const std::size_t size = tables + 3 * std::size_t(m_slots);
-        if (m_storage.size() != size)
+        if (m_storage.size() != size) {
             m_storage.assign(size, 0u);
+            resume = false;
+        }
         m_marks = m_storage.data() + tables;
-        std::fill(m_marks, m_marks + 3 * std::size_t(m_slots), 0u);
+        if (!resume)
+            std::fill(m_marks, m_marks + 3 * std::size_t(m_slots), 0u);
+    }
+
+    // Whether storage has the layout of tables of bins entries, parts to a slot, for the threads
+    // of the current arena.
+    static bool Fits(const std::vector<std::uint32_t>& storage, std::uint32_t bins, std::uint32_t parts) {
+        const std::size_t slots = std::size_t(CrewThreads());
+        return storage.size() == slots * parts * bins + 3 * slots;
     }
 
     // The calling thread's tables (parts tables of bins entries, one after the other). A thread
@@ -754,15 +767,15 @@ public:
     // Counts the n samples. By pieces on the pipeline's threads: neighbouring pixels into the two
     // lanes of their thread's tables in turn, so that neighbours of one count do not wait on each
     // other's stores, and each thread tells the span of its counts, so that the merge walks those
-    // alone.
+    // alone. Where the same samples were counted along (below) and that may be taken, only their
+    // counts are merged.
     void Count(const std::uint16_t* samples, std::size_t n) {
-        if (m_pixels.size() != kCounts) {
-            m_pixels.assign(kCounts, 0u);
-            m_bins.assign(kCounts, 0);
-            m_indexes.assign(kCounts, 0);
-            m_span = {};
-        }
-        constexpr std::uint32_t kLanes = 2;
+        // Samples counted along by an earlier stage of the frame are merged alone.
+        const bool along =
+            m_alongTaken && m_along == SAlong{samples, n} && CThreadCounts::Fits(m_tables, kCounts, kLanes);
+        MergeLeft();
+        if (along)
+            return;
         CThreadCounts lanes(m_tables, kCounts, kLanes);
         ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
             const std::uint16_t* __restrict piece = samples + begin;
@@ -793,6 +806,29 @@ public:
         });
         lanes.MergeInto(m_pixels.data(), m_span, 0xFFFFFFFFu, m_starts);
     }
+
+    // Counting along: an earlier stage of the frame counts the n samples of the frame at samples
+    // as it reads them, between StartAlong and EndAlong, piece by piece on the pipeline's threads:
+    // AlongTable() gives the calling thread its two lane tables, which neighbouring samples take in
+    // turn, and AlongCounted the span of a piece's samples. EndAlong tells whether every sample was
+    // counted; Count of the same samples then merges those counts where TakeCountsAlong allows it.
+    // Counts left unmerged are cleared by the next Count or StartAlong.
+    void StartAlong() {
+        MergeLeft();
+        // Lays the tables out for the current arena's threads, none of them marked as counted.
+        const CThreadCounts fresh(m_tables, kCounts, kLanes);
+        m_alongLeft = true;
+    }
+    std::uint32_t* AlongTable() { return CThreadCounts(m_tables, kCounts, kLanes, true).Local(); }
+    void AlongCounted(std::uint32_t least, std::uint32_t end) {
+        CThreadCounts(m_tables, kCounts, kLanes, true).Counted({least, end});
+    }
+    void EndAlong(const std::uint16_t* samples, std::size_t n, bool whole) {
+        m_along = whole ? SAlong{samples, n} : SAlong{};
+    }
+    // Whether Count may take the counts along (the stage that counted them handed them to this
+    // frame's).
+    void TakeCountsAlong(bool take) { m_alongTaken = take; }
 
     // The span of the counts the frame shows, outside which Pixels() holds zeros; the pixels of
     // each count.
@@ -884,11 +920,40 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t kLanes = 2;
+    // The samples counted along, when all of them were.
+    struct SAlong {
+        const std::uint16_t* samples = nullptr;
+        std::size_t n = 0;
+        bool operator==(const SAlong&) const = default;
+    };
+
+    // Merges what the tables hold (counts along not merged yet) into the pixels of each count,
+    // clearing the tables; the storage of the counts is made with the first call.
+    void MergeLeft() {
+        if (m_pixels.size() != kCounts) {
+            m_pixels.assign(kCounts, 0u);
+            m_bins.assign(kCounts, 0);
+            m_indexes.assign(kCounts, 0);
+            m_span = {};
+        }
+        m_along = {};
+        if (!m_alongLeft)
+            return;
+        CThreadCounts lanes(m_tables, kCounts, kLanes, true);
+        lanes.MergeInto(m_pixels.data(), m_span, 0xFFFFFFFFu, m_starts);
+        m_alongLeft = false;
+    }
+
     std::vector<std::uint32_t> m_tables, m_pixels;
     std::vector<std::uint16_t> m_bins;
     std::vector<std::uint8_t> m_indexes;
     std::vector<std::uint64_t> m_starts;
     SBinSpan m_span;
+    SAlong m_along;
+    // Whether the tables may hold counts along not merged yet, and whether Count may take them.
+    bool m_alongLeft = false;
+    bool m_alongTaken = false;
 };
 
 // The store a renderer takes a frame per count in: the one handed in, else its own, made on first use.

@@ -28,6 +28,16 @@ CScaleUpdater::~CScaleUpdater() {
     Fini();
 }
 
+detail::CFrameCounts* CScaleUpdater::SampleCountStore() {
+    const bool perCount =
+        !m_lockScale && ((m_scaleMode == SCALE_PE && !m_peRenderer.useLog()) || m_scaleMode == SCALE_APE);
+    if (!perCount)
+        return nullptr;
+    if (!m_frameCounts)
+        m_frameCounts = std::make_unique<detail::CFrameCounts>();
+    return m_frameCounts.get();
+}
+
 bool CScaleUpdater::PrepareRenderers() {
     const int n = m_asRenderer.ignoreMin();
     m_peRenderer.Init();
@@ -328,6 +338,8 @@ void CScaleUpdater::Update() {
     if (byCount && (m_scaleMode == SCALE_PE || m_scaleMode == SCALE_APE)) {
         if (!m_frameCounts)
             m_frameCounts = std::make_unique<detail::CFrameCounts>();
+        // The reduction's counts of this frame's samples, where it counted them along.
+        m_frameCounts->TakeCountsAlong(d.handOffs.samplesCounted);
         const std::uint16_t* const counts = d.corrected.as<const std::uint16_t>();
         if (m_scaleMode == SCALE_PE)
             m_peRenderer.TakeValuesByCount(counts, d.handOffs.valuesByCount, m_frameCounts.get());
@@ -353,6 +365,8 @@ void CScaleUpdater::Update() {
 
     m_peRenderer.TakeValuesByCount(nullptr, nullptr);
     m_apeRenderer.TakeValuesByCount(nullptr, nullptr);
+    if (m_frameCounts)
+        m_frameCounts->TakeCountsAlong(false);
 
     std::memset(m_indexStatus, 0, sizeof m_indexStatus);
     if (gatherStatus) {

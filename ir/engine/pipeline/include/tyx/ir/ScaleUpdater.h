@@ -75,6 +75,11 @@ public:
     const tyx::TArray<float>& histogramValues() const { return m_histogramValues; }
     const tyx::TArray<unsigned char>& histogramIndexes() const { return m_histogramIndexes; }
 
+    // The store of per-count tables that the reduction counts the samples of the next frame into
+    // as it reads them, when this stage would take that frame per count (a plateau mode on its
+    // linear axis for PE, the scale not locked); else null.
+    detail::CFrameCounts* SampleCountStore();
+
     CPERenderer& peRenderer() { return m_peRenderer; }
     CAPERenderer& apeRenderer() { return m_apeRenderer; }
     CASRenderer& asRenderer() { return m_asRenderer; }
