@@ -30,11 +30,15 @@ struct SResult {
     std::vector<std::uint8_t> picture, status, indexes, isothermMask;
     std::vector<double> scale, figures;
     std::vector<std::uint8_t> indexStatus;
+    // The display histogram: the counts, and the centres' bits.
+    std::vector<unsigned> histogramCounts;
+    std::vector<std::uint32_t> histogramCentres;
 
     bool operator==(const SResult& o) const {
         // Figures compare as bytes, so that a zero of the other sign or another NaN shows.
         return ok == o.ok && picture == o.picture && status == o.status && indexes == o.indexes &&
                isothermMask == o.isothermMask && indexStatus == o.indexStatus &&
+               histogramCounts == o.histogramCounts && histogramCentres == o.histogramCentres &&
                scale.size() == o.scale.size() &&
                std::memcmp(scale.data(), o.scale.data(), scale.size() * sizeof(double)) == 0 &&
                figures.size() == o.figures.size() &&
@@ -97,6 +101,12 @@ SResult RunFrames(const std::string& movie, const std::vector<EScaleMode>& modes
             r.status.assign(d.status.data(), d.status.data() + d.status.size());
             const CScaleUpdater& scale = *pipeline.scaleUpdater();
             r.indexes.assign(scale.paletteIndexes(), scale.paletteIndexes() + scale.paletteIndexCount());
+            for (std::size_t i = 0; i < scale.histogramCounts().size(); ++i) {
+                r.histogramCounts.push_back(scale.histogramCounts()[i]);
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, &scale.histogramValues()[i], sizeof bits);
+                r.histogramCentres.push_back(bits);
+            }
             r.scale.resize(257);
             r.indexStatus.resize(256);
             pipeline.GetScale(r.scale.data(), r.indexStatus.data());
