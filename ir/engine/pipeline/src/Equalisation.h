@@ -770,6 +770,11 @@ public:
     // alone. Where the same samples were counted along (below) and that may be taken, only their
     // counts are merged.
     void Count(const std::uint16_t* samples, std::size_t n) {
+        // Samples counted ahead (CountAhead) are not counted again.
+        if (m_ahead == SAlong{samples, n}) {
+            m_ahead = {};
+            return;
+        }
         // Samples counted along by an earlier stage of the frame are merged alone.
         const bool along =
             m_alongTaken && m_along == SAlong{samples, n} && CThreadCounts::Fits(m_tables, kCounts, kLanes);
@@ -829,6 +834,32 @@ public:
     // Whether Count may take the counts along (the stage that counted them handed them to this
     // frame's).
     void TakeCountsAlong(bool take) { m_alongTaken = take; }
+
+    // Counts the samples ahead of the renderer, whose Count of the same samples then keeps these
+    // counts; ForgetAhead makes the next Count count again.
+    void CountAhead(const std::uint16_t* samples, std::size_t n) {
+        m_ahead = {};
+        Count(samples, n);
+        m_ahead = {samples, n};
+    }
+    void ForgetAhead() { m_ahead = {}; }
+
+    // The least and greatest number among values[c] of the counts c the frame shows, as a walk
+    // over the pixels finds them; false where either is a zero, whose sign would depend on which
+    // pixel comes first, and for a frame of NaNs true with 0 to 0.
+    bool ValueRange(const float* values, float& lo, float& hi) const {
+        bool any = false;
+        lo = hi = 0.0f;
+        for (std::uint32_t c = m_span.first; c < m_span.end; ++c) {
+            const float v = values[c];
+            if (m_pixels[c] == 0 || std::isnan(v))
+                continue;
+            lo = !any || v < lo ? v : lo;
+            hi = !any || v > hi ? v : hi;
+            any = true;
+        }
+        return !any || (lo != 0.0f && hi != 0.0f);
+    }
 
     // The span of the counts the frame shows, outside which Pixels() holds zeros; the pixels of
     // each count.
@@ -950,7 +981,7 @@ private:
     std::vector<std::uint8_t> m_indexes;
     std::vector<std::uint64_t> m_starts;
     SBinSpan m_span;
-    SAlong m_along;
+    SAlong m_along, m_ahead;
     // Whether the tables may hold counts along not merged yet, and whether Count may take them.
     bool m_alongLeft = false;
     bool m_alongTaken = false;
