@@ -277,6 +277,10 @@ struct CConvertContext::SData {
     // The table every value of the last whole-frame conversion without a preset map was read
     // from by its 16-bit unsigned sample, or null when that conversion took another road.
     const float* frameValues = nullptr;
+    // Where the look-ups of 16-bit unsigned samples count them (CountSamplesAlong), and whether the
+    // last whole-frame conversion counted every sample there.
+    const CConvertContext::SCountAlong* countAlong = nullptr;
+    bool countedAlong = false;
     bool flagged[kPresetCount] = {};
 
     bool applyNUC = true, applyBP = true, clamp = false;
@@ -614,6 +618,14 @@ const float* CConvertContext::frameValuesByCount() const {
     return m_d->frameValues;
 }
 
+void CConvertContext::CountSamplesAlong(const SCountAlong* along) {
+    m_d->countAlong = along;
+}
+
+bool CConvertContext::samplesCountedAlong() const {
+    return m_d->countedAlong;
+}
+
 bool CConvertContext::needToConvert() const {
     const SData& d = *m_d;
     if (!d.updated || m_unit == unitError)
@@ -686,6 +698,7 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                               std::uint32_t count, const FPieces& pieces) {
     SData& d = *m_d;
     d.frameValues = nullptr;
+    d.countedAlong = false;
     if (!in.valid() || !out.valid() || out.type != Flt32)
         return false;
     d.lastFrame = count;
@@ -733,13 +746,21 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                 table.type = in.type;
                 table.valid = true;
             }
-            if constexpr (std::is_same_v<T, std::uint16_t>)
+            const SCountAlong* along = nullptr;
+            if constexpr (std::is_same_v<T, std::uint16_t>) {
                 d.frameValues = table.values.data();
+                along = d.countAlong;
+            }
             // The tables, the input and the outputs never overlap.
             // Each pixel depends on its own sample alone, so the pieces may go at the same time;
             // a bad pixel's mark joins its status once the status is written.
             const std::uint8_t* const badMap = bp && status ? corr->badPixelMap() : nullptr;
-            const auto body = [&](std::uint32_t begin, std::uint32_t end) {
+            // With a count along, each look-up's sample is also counted, into lane tables taken in
+            // turn so that neighbours of one sample do not wait on each other's stores.
+            const auto lookUps = [&]<bool kCount>(std::uint32_t begin, std::uint32_t end) {
+                [[maybe_unused]] std::uint32_t* __restrict counts = nullptr;
+                if constexpr (kCount)
+                    counts = along->table();
                 const float* __restrict values = table.values.data();
                 const std::uint8_t* __restrict flags = table.status.data();
                 const T* __restrict samples = src;
@@ -771,15 +792,37 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                             to[j + 1] = entry[(four >> 16) & 0xFFFFu];
                             to[j + 2] = entry[(four >> 32) & 0xFFFFu];
                             to[j + 3] = entry[four >> 48];
+                            if constexpr (kCount) {
+                                ++counts[four & 0xFFFFu];
+                                ++counts[65536 + ((four >> 16) & 0xFFFFu)];
+                                ++counts[(four >> 32) & 0xFFFFu];
+                                ++counts[65536 + (four >> 48)];
+                            }
                         }
                     } else {
-                        for (std::size_t j = 0; j < kLine; ++j)
+                        for (std::size_t j = 0; j < kLine; ++j) {
                             to[j] = entry[line[j]];
+                            if constexpr (kCount)
+                                ++counts[(j & 1) * 65536 + std::size_t(line[j])];
+                        }
                     }
                 }
                 const std::size_t tail = i;
                 for (; i < end; ++i)
                     outValues[i] = entry[samples[i]];
+                if constexpr (kCount) {
+                    if (begin < end) {
+                        int least = std::numeric_limits<int>::max(), most = std::numeric_limits<int>::min();
+                        for (std::size_t k = tail; k < end; ++k) {
+                            ++counts[samples[k]];
+                            least = std::min(least, int(samples[k]));
+                            most = std::max(most, int(samples[k]));
+                        }
+                        if (tail > begin)
+                            lines.Into(least, most);
+                        along->counted(std::uint32_t(least), std::uint32_t(most) + 1);
+                    }
+                }
                 if (status && begin < end) {
                     // Most pieces lie within one run of equal status (inside the calibrated
                     // range, say): their status is one fill, found by the samples' extremes,
@@ -809,7 +852,14 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                             status[i] |= kStatusBadPixel;
                 }
             };
+            const auto body = [&](std::uint32_t begin, std::uint32_t end) {
+                if constexpr (std::is_same_v<T, std::uint16_t>)
+                    if (along)
+                        return lookUps.template operator()<true>(begin, end);
+                lookUps.template operator()<false>(begin, end);
+            };
             pieces(count, std::cref(body));
+            d.countedAlong = along != nullptr;
         } else {
             // The calculated road stays on the calling thread.
             for (std::uint32_t i = 0; i < count; ++i) {

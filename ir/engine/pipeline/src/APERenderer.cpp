@@ -95,9 +95,8 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // The frame histogram handed in is counted in the vector loop's pass, or per count.
     detail::CFrameHistogramCount* const frame = wide ? m_frameCount : nullptr;
     if (byCount) {
-        if (!m_frameCounts)
-            m_frameCounts = std::make_unique<detail::CFrameCounts>();
-        detail::CountBinsByCount(*m_frameCounts, m_byCountSamples, m_byCountValues, n, tables, frame,
+        detail::CountBinsByCount(detail::FrameCountsIn(m_byCountStore, m_ownFrameCounts), m_byCountSamples,
+                                 m_byCountValues, n, tables, frame,
                                  [&](float value) { return binning.Bin(double(value)); });
     } else {
         detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
@@ -167,7 +166,7 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // Each piece takes its part of the scale while its indexes are hot; merged in piece order the
     // parts give the entries of one walk over the frame.
     if (byCount) {
-        detail::CFrameCounts& counts = *m_frameCounts;
+        detail::CFrameCounts& counts = detail::FrameCountsIn(m_byCountStore, m_ownFrameCounts);
         const std::uint16_t* const countBins = counts.Bins();
         const float* const countValues = m_byCountValues;
         detail::SScalePart whole;

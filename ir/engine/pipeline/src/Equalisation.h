@@ -250,14 +250,27 @@ void ClippedBlockStarts(const std::uint32_t* histogram, SBinSpan span, std::uint
 // other thread holds at the same time.
 class CThreadCounts {
 public:
-    CThreadCounts(std::vector<std::uint32_t>& storage, std::uint32_t bins, std::uint32_t parts)
+    // With resume, the tables and marks of storage are taken as an earlier holder of the same
+    // layout left them, with what its threads counted and told still to merge.
+    CThreadCounts(std::vector<std::uint32_t>& storage, std::uint32_t bins, std::uint32_t parts,
+                  bool resume = false)
         : m_storage(storage), m_bins(bins), m_parts(parts), m_slots(std::uint32_t(CrewThreads())) {
         const std::size_t tables = std::size_t(m_slots) * parts * bins;
         const std::size_t size = tables + 3 * std::size_t(m_slots);
-        if (m_storage.size() != size)
+        if (m_storage.size() != size) {
             m_storage.assign(size, 0u);
+            resume = false;
+        }
         m_marks = m_storage.data() + tables;
-        std::fill(m_marks, m_marks + 3 * std::size_t(m_slots), 0u);
+        if (!resume)
+            std::fill(m_marks, m_marks + 3 * std::size_t(m_slots), 0u);
+    }
+
+    // Whether storage has the layout of tables of bins entries, parts to a slot, for the threads
+    // of the current arena.
+    static bool Fits(const std::vector<std::uint32_t>& storage, std::uint32_t bins, std::uint32_t parts) {
+        const std::size_t slots = std::size_t(CrewThreads());
+        return storage.size() == slots * parts * bins + 3 * slots;
     }
 
     // The calling thread's tables (parts tables of bins entries, one after the other). A thread
@@ -754,15 +767,20 @@ public:
     // Counts the n samples. By pieces on the pipeline's threads: neighbouring pixels into the two
     // lanes of their thread's tables in turn, so that neighbours of one count do not wait on each
     // other's stores, and each thread tells the span of its counts, so that the merge walks those
-    // alone.
+    // alone. Where the same samples were counted along (below) and that may be taken, only their
+    // counts are merged.
     void Count(const std::uint16_t* samples, std::size_t n) {
-        if (m_pixels.size() != kCounts) {
-            m_pixels.assign(kCounts, 0u);
-            m_bins.assign(kCounts, 0);
-            m_indexes.assign(kCounts, 0);
-            m_span = {};
+        // Samples counted ahead (CountAhead) are not counted again.
+        if (m_ahead == SAlong{samples, n}) {
+            m_ahead = {};
+            return;
         }
-        constexpr std::uint32_t kLanes = 2;
+        // Samples counted along by an earlier stage of the frame are merged alone.
+        const bool along =
+            m_alongTaken && m_along == SAlong{samples, n} && CThreadCounts::Fits(m_tables, kCounts, kLanes);
+        MergeLeft();
+        if (along)
+            return;
         CThreadCounts lanes(m_tables, kCounts, kLanes);
         ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
             const std::uint16_t* __restrict piece = samples + begin;
@@ -792,6 +810,55 @@ public:
             lanes.Counted({least, std::uint32_t(most) + 1});
         });
         lanes.MergeInto(m_pixels.data(), m_span, 0xFFFFFFFFu, m_starts);
+    }
+
+    // Counting along: an earlier stage of the frame counts the n samples of the frame at samples
+    // as it reads them, between StartAlong and EndAlong, piece by piece on the pipeline's threads:
+    // AlongTable() gives the calling thread its two lane tables, which neighbouring samples take in
+    // turn, and AlongCounted the span of a piece's samples. EndAlong tells whether every sample was
+    // counted; Count of the same samples then merges those counts where TakeCountsAlong allows it.
+    // Counts left unmerged are cleared by the next Count or StartAlong.
+    void StartAlong() {
+        MergeLeft();
+        // Lays the tables out for the current arena's threads, none of them marked as counted.
+        const CThreadCounts fresh(m_tables, kCounts, kLanes);
+        m_alongLeft = true;
+    }
+    std::uint32_t* AlongTable() { return CThreadCounts(m_tables, kCounts, kLanes, true).Local(); }
+    void AlongCounted(std::uint32_t least, std::uint32_t end) {
+        CThreadCounts(m_tables, kCounts, kLanes, true).Counted({least, end});
+    }
+    void EndAlong(const std::uint16_t* samples, std::size_t n, bool whole) {
+        m_along = whole ? SAlong{samples, n} : SAlong{};
+    }
+    // Whether Count may take the counts along (the stage that counted them handed them to this
+    // frame's).
+    void TakeCountsAlong(bool take) { m_alongTaken = take; }
+
+    // Counts the samples ahead of the renderer, whose Count of the same samples then keeps these
+    // counts; ForgetAhead makes the next Count count again.
+    void CountAhead(const std::uint16_t* samples, std::size_t n) {
+        m_ahead = {};
+        Count(samples, n);
+        m_ahead = {samples, n};
+    }
+    void ForgetAhead() { m_ahead = {}; }
+
+    // The least and greatest number among values[c] of the counts c the frame shows, as a walk
+    // over the pixels finds them; false where either is a zero, whose sign would depend on which
+    // pixel comes first, and for a frame of NaNs true with 0 to 0.
+    bool ValueRange(const float* values, float& lo, float& hi) const {
+        bool any = false;
+        lo = hi = 0.0f;
+        for (std::uint32_t c = m_span.first; c < m_span.end; ++c) {
+            const float v = values[c];
+            if (m_pixels[c] == 0 || std::isnan(v))
+                continue;
+            lo = !any || v < lo ? v : lo;
+            hi = !any || v > hi ? v : hi;
+            any = true;
+        }
+        return !any || (lo != 0.0f && hi != 0.0f);
     }
 
     // The span of the counts the frame shows, outside which Pixels() holds zeros; the pixels of
@@ -884,12 +951,50 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t kLanes = 2;
+    // The samples counted along, when all of them were.
+    struct SAlong {
+        const std::uint16_t* samples = nullptr;
+        std::size_t n = 0;
+        bool operator==(const SAlong&) const = default;
+    };
+
+    // Merges what the tables hold (counts along not merged yet) into the pixels of each count,
+    // clearing the tables; the storage of the counts is made with the first call.
+    void MergeLeft() {
+        if (m_pixels.size() != kCounts) {
+            m_pixels.assign(kCounts, 0u);
+            m_bins.assign(kCounts, 0);
+            m_indexes.assign(kCounts, 0);
+            m_span = {};
+        }
+        m_along = {};
+        if (!m_alongLeft)
+            return;
+        CThreadCounts lanes(m_tables, kCounts, kLanes, true);
+        lanes.MergeInto(m_pixels.data(), m_span, 0xFFFFFFFFu, m_starts);
+        m_alongLeft = false;
+    }
+
     std::vector<std::uint32_t> m_tables, m_pixels;
     std::vector<std::uint16_t> m_bins;
     std::vector<std::uint8_t> m_indexes;
     std::vector<std::uint64_t> m_starts;
     SBinSpan m_span;
+    SAlong m_along, m_ahead;
+    // Whether the tables may hold counts along not merged yet, and whether Count may take them.
+    bool m_alongLeft = false;
+    bool m_alongTaken = false;
 };
+
+// The store a renderer takes a frame per count in: the one handed in, else its own, made on first use.
+inline CFrameCounts& FrameCountsIn(CFrameCounts* handed, std::unique_ptr<CFrameCounts>& own) {
+    if (handed)
+        return *handed;
+    if (!own)
+        own = std::make_unique<CFrameCounts>();
+    return *own;
+}
 
 // Counts the frame's n samples into counts, then bins each count the frame shows by its value
 // (binOf(values[c])) and adds its pixels to its bin in the threads' tables and, when given, to the

@@ -195,6 +195,12 @@ void CountFloatBinsFast(const float* image, std::size_t n, float lo, float step,
 
 namespace tyx::ir::detail {
 
+// The centres of the bins over lo to hi and the counts cleared, for n counted pixels; each bin
+// holds them all where the bins have no width.
+template <class V>
+SHistogramRange HistogramOverRange(float lo, float hi, std::uint64_t n, std::uint32_t* counts, V* values,
+                                   std::uint16_t bins);
+
 template <class T, class V>
 SHistogramRange PrepareHistogram(const T* image, std::uint32_t width, std::uint32_t height,
                                  const std::uint8_t* mask, std::uint32_t maskStride, std::uint32_t* counts,
@@ -252,6 +258,12 @@ SHistogramRange PrepareHistogram(const T* image, std::uint32_t width, std::uint3
             }
         }
     }
+    return HistogramOverRange(lo, hi, n, counts, values, bins);
+}
+
+template <class V>
+SHistogramRange HistogramOverRange(float lo, float hi, std::uint64_t n, std::uint32_t* counts, V* values,
+                                   std::uint16_t bins) {
     if (n == 0)
         return {};
 
@@ -314,6 +326,13 @@ SHistogramRange PrepareHistogram(tyx::STypedData image, std::uint32_t width, std
         range = PrepareHistogram(data, width, height, nullptr, 0, counts, values, false, 0.0, 0.0, bins);
     });
     return range;
+}
+
+SHistogramRange PrepareFloatHistogram(std::uint32_t width, std::uint32_t height, float lo, float hi,
+                                      std::uint32_t* counts, float* values, std::uint16_t bins) {
+    if (!counts || !values || bins == 0 || width == 0 || height == 0)
+        return {};
+    return HistogramOverRange(lo, hi, std::uint64_t(width) * height, counts, values, bins);
 }
 
 void CountHistogram(const SHistogramRange& range, tyx::STypedData image, std::uint32_t width,

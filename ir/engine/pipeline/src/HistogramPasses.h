@@ -23,6 +23,10 @@ struct SHistogramRange {
 // the counted pixels' own; the same arrays as UpdateHistogram gives once both have run.
 SHistogramRange PrepareHistogram(tyx::STypedData image, std::uint32_t width, std::uint32_t height,
                                  std::uint32_t* counts, float* values, std::uint16_t bins);
+// PrepareHistogram of an unmasked float image of numbers lo to hi found without its range pass:
+// the least and greatest number where neither is a zero, or 0 to 0 for an image of NaNs.
+SHistogramRange PrepareFloatHistogram(std::uint32_t width, std::uint32_t height, float lo, float hi,
+                                      std::uint32_t* counts, float* values, std::uint16_t bins);
 void CountHistogram(const SHistogramRange& range, tyx::STypedData image, std::uint32_t width,
                     std::uint32_t height, std::uint32_t* counts, std::uint16_t bins);
 

@@ -333,9 +333,7 @@ void CPERenderer::setUseLog(bool useLog) {
 
 detail::SBinSpan CPERenderer::CountBinsByCount(std::size_t n, float lo, float hi, float factor,
                                                std::uint32_t top, std::vector<std::uint64_t>& start) {
-    if (!m_frameCounts)
-        m_frameCounts = std::make_unique<detail::CFrameCounts>();
-    detail::CFrameCounts& counts = *m_frameCounts;
+    detail::CFrameCounts& counts = detail::FrameCountsIn(m_byCountStore, m_ownFrameCounts);
     detail::CThreadCounts tables(m_threadCounts, top + 1, 1);
     detail::CFrameHistogramCount* const frame = detail::UseAvx2Bins() ? m_frameCount : nullptr;
     detail::CountBinsByCount(counts, m_byCountSamples, m_byCountValues, n, tables, frame,
@@ -660,7 +658,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         float highest[257];
         for (int j = 0; j < 257; ++j)
             highest[j] = float(scale ? scale[j] : 0.0);
-        detail::CFrameCounts& counts = *m_frameCounts;
+        detail::CFrameCounts& counts = detail::FrameCountsIn(m_byCountStore, m_ownFrameCounts);
         const std::uint16_t* const countBins = counts.Bins();
         const float* const values = m_byCountValues;
         counts.IndexesAndHighest([&](std::uint32_t c) { return indexMap[countBins[c]]; },

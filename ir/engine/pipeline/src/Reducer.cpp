@@ -5,6 +5,7 @@
 #include "tyx/ir/SegmentationUpdater.h"
 
 #include "Bands.h"
+#include "Equalisation.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
@@ -105,6 +106,10 @@ void ClearStatus(SImageData& d) {
 CReducer::CReducer(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois)
     : m_imageData(imageData), m_rois(rois) {
     setReduceObjs(&m_imageData->reduceObjects);
+    m_countAlong.table = [this] { return m_countStore->AlongTable(); };
+    m_countAlong.counted = [this](std::uint32_t least, std::uint32_t end) {
+        m_countStore->AlongCounted(least, end);
+    };
 }
 
 CReducer::~CReducer() {
@@ -206,6 +211,13 @@ bool CReducer::ReduceImage() {
     d.corrected = corrected ? d.nucBuffer : d.original;
     if (needToConvert()) {
         d.converted = d.convertBuffer;
+        // With a store for them, the samples are counted as the look-up reads them, unless a
+        // filter is to change the values after it.
+        const bool countAlong = m_countStore && d.corrected.type == UInt16 && !filtersActive();
+        if (countAlong) {
+            m_countStore->StartAlong();
+            CountSamplesAlong(&m_countAlong);
+        }
         // The per-pixel work over even pieces of the frame, on the pipeline's threads. A closure
         // rather than a function pointer: the type the std::function holds stays inside the library.
         Convert(d.corrected, d.converted, status, d.numPixels,
@@ -214,9 +226,15 @@ bool CReducer::ReduceImage() {
                         body(std::uint32_t(begin), std::uint32_t(end));
                     });
                 });
+        CountSamplesAlong(nullptr);
         // Values read from a table by their counts alone; a filter that runs clears the hand-off.
         if (d.corrected.type == UInt16 && d.converted.type == Flt32)
             d.handOffs.valuesByCount = frameValuesByCount();
+        if (countAlong) {
+            const bool whole = samplesCountedAlong() && d.handOffs.valuesByCount;
+            m_countStore->EndAlong(d.corrected.as<const std::uint16_t>(), d.numPixels, whole);
+            d.handOffs.samplesCounted = whole;
+        }
     } else {
         d.converted = d.corrected;
         ClearStatus(d);

@@ -4,6 +4,7 @@
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include "Bands.h"
+#include "Equalisation.h"
 #include "HistogramPasses.h"
 #include "tyx/ir/Crew.h"
 
@@ -25,6 +26,16 @@ CScaleUpdater::CScaleUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* 
 
 CScaleUpdater::~CScaleUpdater() {
     Fini();
+}
+
+detail::CFrameCounts* CScaleUpdater::SampleCountStore() {
+    const bool perCount =
+        !m_lockScale && ((m_scaleMode == SCALE_PE && !m_peRenderer.useLog()) || m_scaleMode == SCALE_APE);
+    if (!perCount)
+        return nullptr;
+    if (!m_frameCounts)
+        m_frameCounts = std::make_unique<detail::CFrameCounts>();
+    return m_frameCounts.get();
 }
 
 bool CScaleUpdater::PrepareRenderers() {
@@ -163,11 +174,35 @@ void CScaleUpdater::Update() {
         m_paletteIndexCount = n;
     }
 
+    // A frame the reducer read from a table by its counts is rendered per count by the plateau
+    // renderers, which then take their counts from one store kept here.
+    const bool byCount = d.handOffs.valuesByCount && d.final.data == d.converted.data &&
+                         d.final.type == tyx::Flt32 && d.corrected.type == tyx::UInt16 && d.corrected.data;
+    const bool plateauByCount = byCount && (m_scaleMode == SCALE_PE || m_scaleMode == SCALE_APE);
+    if (plateauByCount && !m_frameCounts)
+        m_frameCounts = std::make_unique<detail::CFrameCounts>();
+    const std::uint16_t* const frameCounts = d.corrected.as<const std::uint16_t>();
+
     // The histogram's range and centres first. Its count then runs beside the palette indexes,
-    // which read the centres but not the counts, so that each fills the other's waits.
+    // which read the centres but not the counts, so that each fills the other's waits. A frame
+    // the plateau renderer takes per count is counted first (with the reduction's counts, where
+    // it counted them along), and its range found from the values of the counts it shows.
     const auto bins = std::uint16_t(kHistogramBins);
-    const detail::SHistogramRange histogram = detail::PrepareHistogram(
-        d.final, d.width, d.height, m_histogramCounts.data(), m_histogramValues.data(), bins);
+    const std::size_t pixels = std::size_t(d.width) * d.height;
+    const bool countsAhead =
+        plateauByCount && !m_lockScale && (m_scaleMode == SCALE_APE || !m_peRenderer.useLog()) && pixels > 0;
+    detail::SHistogramRange histogram;
+    float countsLo = 0.0f, countsHi = 0.0f;
+    if (countsAhead) {
+        m_frameCounts->TakeCountsAlong(d.handOffs.samplesCounted);
+        m_frameCounts->CountAhead(frameCounts, pixels);
+    }
+    if (countsAhead && m_frameCounts->ValueRange(d.handOffs.valuesByCount, countsLo, countsHi))
+        histogram = detail::PrepareFloatHistogram(d.width, d.height, countsLo, countsHi,
+                                                  m_histogramCounts.data(), m_histogramValues.data(), bins);
+    else
+        histogram = detail::PrepareHistogram(d.final, d.width, d.height, m_histogramCounts.data(),
+                                             m_histogramValues.data(), bins);
     // A float frame is counted in the threads' tables the stage keeps (where the processor has
     // AVX2), so that the count allocates nothing; the counts are the same.
     const bool keptTables = histogram.count && d.final.type == tyx::Flt32 && detail::UseAvx2Bins();
@@ -320,12 +355,14 @@ void CScaleUpdater::Update() {
         histogram.count && !m_lockScale && linearPass && d.final.type == tyx::Flt32 && detail::UseAvx2Bins();
     if (keptTables)
         m_frameCount->Begin(histogram, m_histogramCounts.data());
-    // A frame the reducer read from a table by its counts is rendered per count.
-    const bool byCount = d.handOffs.valuesByCount && d.final.data == d.converted.data &&
-                         d.final.type == tyx::Flt32 && d.corrected.type == tyx::UInt16 && d.corrected.data;
-    if (byCount) {
-        m_peRenderer.TakeValuesByCount(d.corrected.as<const std::uint16_t>(), d.handOffs.valuesByCount);
-        m_apeRenderer.TakeValuesByCount(d.corrected.as<const std::uint16_t>(), d.handOffs.valuesByCount);
+    // One store of per-count tables serves both plateau renderers: it goes to the one that renders.
+    if (plateauByCount) {
+        // The reduction's counts of this frame's samples, where it counted them along.
+        m_frameCounts->TakeCountsAlong(d.handOffs.samplesCounted);
+        if (m_scaleMode == SCALE_PE)
+            m_peRenderer.TakeValuesByCount(frameCounts, d.handOffs.valuesByCount, m_frameCounts.get());
+        else
+            m_apeRenderer.TakeValuesByCount(frameCounts, d.handOffs.valuesByCount, m_frameCounts.get());
     }
     if (countAlong) {
         m_peRenderer.CountFrameHistogramAlong(m_frameCount.get());
@@ -346,6 +383,10 @@ void CScaleUpdater::Update() {
 
     m_peRenderer.TakeValuesByCount(nullptr, nullptr);
     m_apeRenderer.TakeValuesByCount(nullptr, nullptr);
+    if (m_frameCounts) {
+        m_frameCounts->TakeCountsAlong(false);
+        m_frameCounts->ForgetAhead();
+    }
 
     std::memset(m_indexStatus, 0, sizeof m_indexStatus);
     if (gatherStatus) {

@@ -17,6 +17,7 @@
 #include "Bands.h"
 #include "BinsAvx2.h"
 #include "Equalisation.h"
+#include "HistogramPasses.h"
 #include "PlainScale.h"
 #include "tyx/ir/APERenderer.h"
 #include "tyx/ir/ASRenderer.h"
@@ -1013,5 +1014,63 @@ TEST(BandedPaths, PlateauStagesByCountMatchThePerPixelPath) {
                     }
                 }
             }
+        }
+}
+
+// The display histogram's range found from the values of the counts a frame shows gives the
+// centres and counts of the range pass over the pixels, bit for bit, and leaves a zero end, whose
+// sign depends on the pixels' order, to that pass.
+TEST(BandedPaths, HistogramRangeFromTheCountsMatchesTheRangePass) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::vector<float> values; // the values of counts 0, 1, 2, ...
+        bool ranged;               // whether the counts give the range
+    } cases[] = {
+        {"numbers", {-3.5f, 2.25f, 7.0f, 1e6f}, true},
+        {"NaNs among them", {kNaN, 2.25f, kNaN, -1.0f}, true},
+        {"infinite ends", {-kInf, 1.0f, kInf, 3.0f}, true},
+        {"one number", {4.0f, 4.0f, 4.0f, 4.0f}, true},
+        {"NaNs only", {kNaN, kNaN, kNaN, kNaN}, true},
+        {"zeros of both signs at the low end", {0.0f, -0.0f, 5.0f, 6.0f}, false},
+        {"a zero high end", {-2.0f, -0.0f, -1.0f, 0.0f}, false},
+    };
+    constexpr std::uint32_t kWidth = 320, kHeight = 200;
+    for (const auto& c : cases)
+        for (int threads : {1, 5}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
+            tbb::task_arena arena(threads);
+            arena.execute([&] {
+                // Counts 1000 on, so that the span starts past 0; the values table has 65536 entries.
+                std::vector<float> table(65536, 99.0f);
+                std::vector<std::uint16_t> counts(kWidth * kHeight);
+                std::vector<float> frame(counts.size());
+                for (std::size_t k = 0; k < counts.size(); ++k) {
+                    const std::size_t j = (k * 7 + k / kWidth) % c.values.size();
+                    counts[k] = std::uint16_t(1000 + j);
+                    table[1000 + j] = c.values[j];
+                    frame[k] = table[counts[k]];
+                }
+                detail::CFrameCounts frameCounts;
+                frameCounts.Count(counts.data(), counts.size());
+                float lo = 0.0f, hi = 0.0f;
+                ASSERT_EQ(frameCounts.ValueRange(table.data(), lo, hi), c.ranged);
+                if (!c.ranged)
+                    return;
+                std::vector<std::uint32_t> byCounts(1024), byPixels(1024);
+                std::vector<float> centresByCounts(1024), centresByPixels(1024);
+                const detail::SHistogramRange a = detail::PrepareFloatHistogram(
+                    kWidth, kHeight, lo, hi, byCounts.data(), centresByCounts.data(), 1024);
+                const detail::SHistogramRange b =
+                    detail::PrepareHistogram(tyx::STypedData(frame.data(), tyx::Flt32), kWidth, kHeight,
+                                             byPixels.data(), centresByPixels.data(), 1024);
+                EXPECT_EQ(a.count, b.count);
+                EXPECT_EQ(std::memcmp(&a.lo, &b.lo, sizeof a.lo), 0);
+                EXPECT_EQ(std::memcmp(&a.step, &b.step, sizeof a.step), 0);
+                EXPECT_EQ(byCounts, byPixels);
+                EXPECT_EQ(std::memcmp(centresByCounts.data(), centresByPixels.data(), 1024 * sizeof(float)),
+                          0);
+            });
         }
 }

@@ -58,6 +58,11 @@ struct TYXIR_EXPORT SImageData {
         // count c in corrected: the frame was converted through that table and nothing changed a
         // value after it. The scale stage then works per count rather than per pixel.
         const float* valuesByCount = nullptr;
+        // Set with valuesByCount where the reduction also counted corrected's counts as it read them,
+        // into the store of per-count tables the scale stage gave it: the scale stage then takes
+        // those counts rather than counting the frame again. It counts every pixel, whatever its
+        // status, as the scale stage's own count does.
+        bool samplesCounted = false;
     } handOffs;
 
     SImageData() = default;

@@ -95,6 +95,19 @@ public:
     // copied, calculated or failed). Only that call writes the tables: the entries stay as they
     // were used until it runs again.
     const float* frameValuesByCount() const;
+    // Counts the samples of the whole-frame look-ups of 16-bit unsigned samples of the call above
+    // as they are read, when given: per piece, table() gives the calling thread's two tables of
+    // 65536 counts, one after the other, which neighbouring samples take in turn, and counted(least,
+    // end) tells after it the span of the samples the piece counted. Null counts nothing. The
+    // functions are held by reference and must outlive the calls.
+    struct SCountAlong {
+        std::function<std::uint32_t*()> table;
+        std::function<void(std::uint32_t least, std::uint32_t end)> counted;
+    };
+    void CountSamplesAlong(const SCountAlong* along);
+    // Whether the last call above counted every sample of its frame into the tables of the count
+    // along.
+    bool samplesCountedAlong() const;
     // Whole frame with a preset per pixel: each pixel with its preset's correction (this form
     // applies the NUC itself) and calibration. A preset at or past 8 converts with the current
     // preset.

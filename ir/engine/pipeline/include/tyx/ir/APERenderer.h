@@ -61,10 +61,14 @@ public:
 
     // Tells that every value of the float frames rendered next is values[counts[k]] for its pixel
     // k: the frame is then binned, counted and indexed once per distinct count rather than per
-    // pixel, with the same results. Null for either hands nothing in.
-    void TakeValuesByCount(const std::uint16_t* counts, const float* values) {
+    // pixel, with the same results. Null for either hands nothing in. The per-count tables go in
+    // store when given (shared with other renderers that render other frames), else in the
+    // renderer's own, made with the first such frame.
+    void TakeValuesByCount(const std::uint16_t* counts, const float* values,
+                           detail::CFrameCounts* store = nullptr) {
         m_byCountSamples = counts;
         m_byCountValues = values;
+        m_byCountStore = store;
     }
 
     // Element types 0 to 5 are binned directly, 6, 8 and 9 rescaled; others leave the outputs.
@@ -85,11 +89,12 @@ private:
     bool m_useLog = false;
     detail::CFrameHistogramCount* m_frameCount = nullptr;
     detail::CIndexPieces* m_indexPieces = nullptr;
-    // The frame's counts and the value of each count (TakeValuesByCount), and the frame taken per
-    // count, made with the first such frame.
+    // The frame's counts and the value of each count (TakeValuesByCount), the store handed in for
+    // the frame taken per count, and the renderer's own, made when a frame comes without one.
     const std::uint16_t* m_byCountSamples = nullptr;
     const float* m_byCountValues = nullptr;
-    std::unique_ptr<detail::CFrameCounts> m_frameCounts;
+    detail::CFrameCounts* m_byCountStore = nullptr;
+    std::unique_ptr<detail::CFrameCounts> m_ownFrameCounts;
     float m_fixedScale = 1.0f;
     bool m_fixedScaleSet = false;
     std::uint32_t m_topBin = 0;

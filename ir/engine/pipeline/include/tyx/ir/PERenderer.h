@@ -68,10 +68,14 @@ public:
 
     // Tells that every value of the float frames rendered next is values[counts[k]] for its pixel
     // k: on the linear axis the frame is then binned, counted and indexed once per distinct count
-    // rather than per pixel, with the same results. Null for either hands nothing in.
-    void TakeValuesByCount(const std::uint16_t* counts, const float* values) {
+    // rather than per pixel, with the same results. Null for either hands nothing in. The per-count
+    // tables go in store when given (shared with other renderers that render other frames), else
+    // in the renderer's own, made with the first such frame.
+    void TakeValuesByCount(const std::uint16_t* counts, const float* values,
+                           detail::CFrameCounts* store = nullptr) {
         m_byCountSamples = counts;
         m_byCountValues = values;
+        m_byCountStore = store;
     }
 
     // Renders one frame: image receives width x height palette indexes, valueIndexes one index per
@@ -131,11 +135,12 @@ private:
     std::vector<std::uint8_t> m_byteMap; // low bytes of the index map over the frame's bins
     detail::CFrameHistogramCount* m_frameCount = nullptr;
     detail::CIndexPieces* m_indexPieces = nullptr;
-    // The frame's counts and the value of each count (TakeValuesByCount), and the frame taken per
-    // count, made with the first such frame.
+    // The frame's counts and the value of each count (TakeValuesByCount), the store handed in for
+    // the frame taken per count, and the renderer's own, made when a frame comes without one.
     const std::uint16_t* m_byCountSamples = nullptr;
     const float* m_byCountValues = nullptr;
-    std::unique_ptr<detail::CFrameCounts> m_frameCounts;
+    detail::CFrameCounts* m_byCountStore = nullptr;
+    std::unique_ptr<detail::CFrameCounts> m_ownFrameCounts;
     bool m_logAxis = false;
     float m_fixedScale = 1.0f;
     bool m_fixedScaleSet = false;

@@ -148,8 +148,15 @@ public:
     bool ObjectParametersOverridden() const { return m_objectParametersOverridden; }
 
     // The reducer.
-    bool Reduce() { return m_reducer.Reduce(); }
-    bool ReduceImage() { return m_reducer.ReduceImage(); }
+    // The reduction counts the samples for the scale stage where that stage takes frames per count.
+    bool Reduce() {
+        m_reducer.CountSamplesInto(m_scale.SampleCountStore());
+        return m_reducer.Reduce();
+    }
+    bool ReduceImage() {
+        m_reducer.CountSamplesInto(m_scale.SampleCountStore());
+        return m_reducer.ReduceImage();
+    }
     void RunFilterChain() { m_reducer.RunFilterChain(); }
     void ReduceRois() { m_reducer.ReduceRois(); }
     void ReduceRoi(unsigned int i) { m_reducer.ReduceRoi(i); }

@@ -24,6 +24,10 @@
 
 namespace tyx::ir {
 
+namespace detail {
+class CFrameCounts;
+} // namespace detail
+
 class TYXIR_EXPORT CReducer : public tyx::reduce::CConvertContext {
 public:
     CReducer(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois);
@@ -57,6 +61,9 @@ public:
     bool applyBP();
     void setApplyBP(bool apply);
 
+    // Where ReduceImage counts the 16-bit samples as its look-up reads them, for the scale stage to
+    // take per count (handed on through the frame's hand-offs); null counts nothing.
+    void CountSamplesInto(detail::CFrameCounts* store) { m_countStore = store; }
     // Conversion and filter chain; false when no conversion is possible.
     bool ReduceImage();
     // The filter chain alone, over the converted image of the last ReduceImage.
@@ -125,6 +132,9 @@ private:
     bool m_filtersEnabled = true;
     tyx::TArray<tyx::TSharedPtr<IImageFilter>> m_retired;
     unsigned int m_status = 0;
+    // The store the samples are counted into (CountSamplesInto), and the conversion's way to it.
+    detail::CFrameCounts* m_countStore = nullptr;
+    SCountAlong m_countAlong;
 };
 
 } // namespace tyx::ir

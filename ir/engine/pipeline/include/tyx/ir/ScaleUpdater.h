@@ -75,6 +75,11 @@ public:
     const tyx::TArray<float>& histogramValues() const { return m_histogramValues; }
     const tyx::TArray<unsigned char>& histogramIndexes() const { return m_histogramIndexes; }
 
+    // The store of per-count tables that the reduction counts the samples of the next frame into
+    // as it reads them, when this stage would take that frame per count (a plateau mode on its
+    // linear axis for PE, the scale not locked); else null.
+    detail::CFrameCounts* SampleCountStore();
+
     CPERenderer& peRenderer() { return m_peRenderer; }
     CAPERenderer& apeRenderer() { return m_apeRenderer; }
     CASRenderer& asRenderer() { return m_asRenderer; }
@@ -103,6 +108,9 @@ private:
     std::uint32_t m_paletteIndexCount = 0;
     // The count of the frame histogram inside the plateau renderers' binning pass (made on first use).
     std::unique_ptr<detail::CFrameHistogramCount> m_frameCount;
+    // The per-count tables of the plateau renderer that renders a frame taken per count (made on
+    // first use): one store for both, as only one of them renders each frame.
+    std::unique_ptr<detail::CFrameCounts> m_frameCounts;
     CPERenderer m_peRenderer;
     CAPERenderer m_apeRenderer;
     CASRenderer m_asRenderer;
