@@ -269,8 +269,8 @@ public:
     // Whether storage has the layout of tables of bins entries, parts to a slot, for the threads
     // of the current arena.
     static bool Fits(const std::vector<std::uint32_t>& storage, std::uint32_t bins, std::uint32_t parts) {
-        const std::size_t slots = std::size_t(CrewThreads());
-        return storage.size() == slots * parts * bins + 3 * slots;
+        const std::size_t slotCount = std::size_t(CrewThreads());
+        return storage.size() == slotCount * parts * bins + 3 * slotCount;
     }
 
     // The calling thread's tables (parts tables of bins entries, one after the other). A thread
