@@ -3,10 +3,12 @@
 // scale, index status, isotherm mask and statistics whatever the number of threads. The plateau
 // modes, which take a frame read from a table by its counts once per count, give the same frame
 // by frame as when the reducer's hand-off is taken back, where they take it per pixel, and the same
-// with the reducer's counts of the samples as when the scale stage counts them itself.
+// with the reducer's counts of the samples as when the scale stage counts them itself, whatever
+// order the stages run in and whatever changes between a reduction and the scale stage.
 // oneTBB before Qt, whose emit macro would break its headers.
 #include <oneapi/tbb/task_arena.h>
 
+#include "../reducer/ReducerTestSupport.h"
 #include "PipelineFixture.h"
 #include "tyx/reduce/PixelStatus.h"
 
@@ -63,6 +65,29 @@ std::vector<double> Figures(const reduce::CStats& s) {
             double(s.maxPos.y)};
 }
 
+// Keeps in r what the pipeline's frame leaves, with the picture rendered into bitmap.
+void Keep(CPipeline& pipeline, const SBitmap& bitmap, SResult& r) {
+    for (std::uint32_t y = 0; y < bitmap.height; ++y)
+        r.picture.insert(r.picture.end(), bitmap.row(y), bitmap.row(y) + std::size_t(bitmap.width) * 3);
+    const SImageData& d = *pipeline.imageData();
+    r.status.assign(d.status.data(), d.status.data() + d.status.size());
+    const CScaleUpdater& scale = *pipeline.scaleUpdater();
+    r.indexes.assign(scale.paletteIndexes(), scale.paletteIndexes() + scale.paletteIndexCount());
+    for (std::size_t i = 0; i < scale.histogramCounts().size(); ++i) {
+        r.histogramCounts.push_back(scale.histogramCounts()[i]);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &scale.histogramValues()[i], sizeof bits);
+        r.histogramCentres.push_back(bits);
+    }
+    r.scale.resize(257);
+    r.indexStatus.resize(256);
+    pipeline.GetScale(r.scale.data(), r.indexStatus.data());
+    const reduce::SRoi& roi0 = *pipeline.rois()->at(0);
+    r.figures = Figures(roi0.stats);
+    const reduce::SRoi& isotherm = *pipeline.rois()->at(pipeline.rois()->size() - 1);
+    r.isothermMask.assign(isotherm.bitmaskStorage.begin(), isotherm.bitmaskStorage.end());
+}
+
 // Runs frames 0 to last of the movie on an arena of the given threads, frame f in mode
 // modes[f % modes.size()], with segmentation as asked and afterReduce (when given) run on the
 // frame's buffers after each reduction, and keeps what the last frame leaves.
@@ -93,28 +118,8 @@ SResult RunFrames(const std::string& movie, const std::vector<EScaleMode>& modes
                 pipeline.SetScaleOptions(modes[f % modes.size()], 2, 5, 0, false);
             r.ok = fx::RunFrame(pipeline, f, f == 0, bitmap, after);
         }
-        if (r.ok) {
-            for (std::uint32_t y = 0; y < bitmap.height; ++y)
-                r.picture.insert(r.picture.end(), bitmap.row(y),
-                                 bitmap.row(y) + std::size_t(bitmap.width) * 3);
-            const SImageData& d = *pipeline.imageData();
-            r.status.assign(d.status.data(), d.status.data() + d.status.size());
-            const CScaleUpdater& scale = *pipeline.scaleUpdater();
-            r.indexes.assign(scale.paletteIndexes(), scale.paletteIndexes() + scale.paletteIndexCount());
-            for (std::size_t i = 0; i < scale.histogramCounts().size(); ++i) {
-                r.histogramCounts.push_back(scale.histogramCounts()[i]);
-                std::uint32_t bits = 0;
-                std::memcpy(&bits, &scale.histogramValues()[i], sizeof bits);
-                r.histogramCentres.push_back(bits);
-            }
-            r.scale.resize(257);
-            r.indexStatus.resize(256);
-            pipeline.GetScale(r.scale.data(), r.indexStatus.data());
-            const reduce::SRoi& roi0 = *pipeline.rois()->at(0);
-            r.figures = Figures(roi0.stats);
-            const reduce::SRoi& isotherm = *pipeline.rois()->at(pipeline.rois()->size() - 1);
-            r.isothermMask.assign(isotherm.bitmaskStorage.begin(), isotherm.bitmaskStorage.end());
-        }
+        if (r.ok)
+            Keep(pipeline, bitmap, r);
         DestroyBitmap(bitmap);
     });
     return r;
@@ -214,4 +219,278 @@ TEST(PipelineBands, PlateauModesTakingTheReducersCountsGiveTheFramesOfTheirOwnCo
                             segmentation);
                         EXPECT_TRUE(along == own) << what;
                     }
+}
+
+namespace {
+
+// The stages of a pipeline kept from frame to frame, run in the order a case asks; in the
+// reference run every reduction's hand-offs are taken back, so that the scale stage counts and
+// takes each frame per pixel itself.
+struct SStages {
+    CPipeline pipeline{nullptr, nullptr};
+    reduce::CPalette palette = fx::Palette();
+    SBitmap bitmap;
+    bool takeBack = false;
+    bool ok = true;
+    bool first = true;
+    EScaleMode mode = SCALE_PE;
+    bool log = false;
+    // A filter for a case to add, which changes every value.
+    TSharedPtr<IImageFilter> filter = ir::test::Probe(0.5f);
+
+    SStages() { InitBitmap(bitmap); }
+    ~SStages() { DestroyBitmap(bitmap); }
+    SStages(const SStages&) = delete;
+    SStages& operator=(const SStages&) = delete;
+
+    // Opens the movie with the settings of every run; the next frame seeds the value ranges.
+    void Open(const std::string& movie) {
+        ok = ok && pipeline.Open(CString(movie.c_str()));
+        pipeline.setUnit(unitTemperatureFactory);
+        pipeline.setTemperatureType(eTempCelsius);
+        pipeline.SetPalette(&palette);
+        pipeline.SetScaleOptions(mode, 2, 5, 0, log);
+        pipeline.SetSegmentation(true, 20.0, 90.0);
+        if (pipeline.rois()->size() < 2)
+            pipeline.rois()->add(fx::CelsiusIsotherm(70.0, 200.0));
+        first = true;
+    }
+    void Mode(EScaleMode m) {
+        mode = m;
+        pipeline.SetScaleOptions(mode, 2, 5, 0, log);
+    }
+    void Log(bool on) {
+        log = on;
+        pipeline.SetScaleOptions(mode, 2, 5, 0, log);
+    }
+    void Read(unsigned frame) { ok = ok && pipeline.GetFrame(frame); }
+    void Reduce() {
+        ok = ok && pipeline.Reduce();
+        if (takeBack)
+            pipeline.imageData()->handOffs = {};
+    }
+    // Everything after the reduction, through the rendering.
+    void Scale() {
+        ok = ok && fx::RunStagesAfterReduce(pipeline, first, bitmap);
+        first = false;
+    }
+    // The scale stage and what follows it once more on the same frame.
+    void ScaleAgain() {
+        pipeline.UpdateScale();
+        pipeline.UpdateIsotherms(CIsothermUpdater::UpdateAll);
+        ok = ok && pipeline.RenderImage(bitmap);
+    }
+    void Frame(unsigned frame) {
+        Read(frame);
+        Reduce();
+        Scale();
+    }
+};
+
+// An order of the stages: frame f of frames, on an arena of threads[f % threads.size()] threads,
+// run by step from a pipeline whose base mode (PE or APE) is given.
+struct SOrder {
+    const char* name;
+    unsigned frames;
+    std::vector<int> threads;
+    std::function<void(SStages&, EScaleMode, unsigned)> step;
+};
+
+// The frames each step leaves, in order; a frame that fails leaves a result not ok, and ends the run.
+std::vector<SResult> RunOrder(const SOrder& order, EScaleMode mode, const std::string& movie, bool takeBack) {
+    std::vector<SResult> results;
+    SStages s;
+    s.takeBack = takeBack;
+    s.mode = mode;
+    s.Open(movie);
+    for (unsigned f = 0; f < order.frames && s.ok; ++f) {
+        tbb::task_arena arena(order.threads[f % order.threads.size()]);
+        SResult r;
+        arena.execute([&] {
+            order.step(s, mode, f);
+            r.ok = s.ok;
+            if (r.ok)
+                Keep(s.pipeline, s.bitmap, r);
+        });
+        results.push_back(std::move(r));
+    }
+    return results;
+}
+
+} // namespace
+
+// Whatever order a document or a live view runs the stages in, and whatever changes between a
+// reduction and the scale stage, the frames taken with the reduction's counts and values are those
+// of the scale stage's own count per pixel, frame after frame. Counts along the reducer left
+// unmerged (a second reduction, another mode, a locked scale, a log axis, a filter, another frame
+// size or arena) must not reach the scale stage's counts of a later frame.
+TEST(PipelineBands, PlateauModesGiveThePerPixelFramesWhateverOrderTheStagesRunIn) {
+    const fx::SMovie spec = ManyBands(3);
+    const fx::CTempMovie temp(spec);
+    ASSERT_FALSE(temp.path().empty());
+    fx::SMovie smallSpec = spec;
+    smallSpec.width = 320;
+    smallSpec.height = 256;
+    const fx::CTempMovie small(smallSpec);
+    ASSERT_FALSE(small.path().empty());
+    const std::string movie = temp.path(), smallMovie = small.path();
+    reduce::CPalette otherPalette;
+    otherPalette.AddStop(0, SRGB{255, 255, 255});
+    otherPalette.AddStop(255, SRGB{0, 40, 0});
+    const auto other = [](EScaleMode m) { return m == SCALE_PE ? SCALE_APE : SCALE_PE; };
+    // The mode of the scale stage of frame f is the base mode for even f and between for odd f,
+    // the reduction of frame f running in the mode frame f - 1 left.
+    const auto modeChanges = [](EScaleMode between) {
+        return [between](SStages& s, EScaleMode mode, unsigned f) {
+            s.Read(f % 3);
+            s.Reduce();
+            s.Mode(f % 2 == 0 ? mode : between);
+            s.Scale();
+        };
+    };
+    const SOrder orders[] = {
+        {"one frame after another", 4, {1}, [](SStages& s, EScaleMode, unsigned f) { s.Frame(f % 3); }},
+        {"reduced twice",
+         4,
+         {7},
+         [](SStages& s, EScaleMode, unsigned f) {
+             s.Read(f % 3);
+             s.Reduce();
+             s.Reduce();
+             s.Scale();
+         }},
+        {"the next frame reduced, then this one",
+         4,
+         {1, 7},
+         [](SStages& s, EScaleMode, unsigned f) {
+             s.Read((f + 1) % 3);
+             s.Reduce();
+             s.Read(f % 3);
+             s.Reduce();
+             s.Scale();
+         }},
+        {"the mode changed to the other plateau mode after each reduction",
+         5,
+         {7},
+         [other](SStages& s, EScaleMode mode, unsigned f) {
+             s.Read(f % 3);
+             s.Reduce();
+             s.Mode(f % 2 == 0 ? other(mode) : mode);
+             s.Scale();
+         }},
+        {"plateau, linear, plateau", 5, {7}, {}},
+        {"plateau, DDE, plateau", 5, {1}, {}},
+        {"the scale locked after the reduction, and freed",
+         5,
+         {7},
+         [](SStages& s, EScaleMode, unsigned f) {
+             s.Read(f % 3);
+             s.Reduce();
+             s.pipeline.SetLockScale(f % 2 == 0);
+             s.Scale();
+         }},
+        {"the log axis turned on after the reduction, and off",
+         5,
+         {1},
+         [](SStages& s, EScaleMode, unsigned f) {
+             s.Read(f % 3);
+             s.Reduce();
+             s.Log(f % 2 == 0);
+             s.Scale();
+         }},
+        {"the unit changed, then reduced again",
+         4,
+         {7},
+         [](SStages& s, EScaleMode, unsigned f) {
+             s.Read(f % 3);
+             s.Reduce();
+             s.pipeline.setUnit(f % 2 == 0 ? unitRadianceFactory : unitTemperatureFactory);
+             s.Reduce();
+             s.Scale();
+         }},
+        {"the palette changed, then reduced again",
+         4,
+         {1},
+         [&otherPalette](SStages& s, EScaleMode, unsigned f) {
+             s.Read(f % 3);
+             s.Reduce();
+             s.pipeline.SetPalette(f % 2 == 0 ? &otherPalette : &s.palette);
+             s.Reduce();
+             s.Scale();
+         }},
+        {"a filter turned on between frames and off again",
+         5,
+         {7},
+         [](SStages& s, EScaleMode, unsigned f) {
+             if (f == 1)
+                 s.pipeline.AddFilter(s.filter);
+             s.filter->setActive(f % 2 == 1);
+             s.Frame(f % 3);
+         }},
+        {"a filter turned on after the reduction and its chain run",
+         4,
+         {1},
+         [](SStages& s, EScaleMode, unsigned f) {
+             if (f == 0)
+                 s.pipeline.AddFilter(s.filter);
+             s.filter->setActive(false);
+             s.Read(f % 3);
+             s.Reduce();
+             s.filter->setActive(f % 2 == 0);
+             s.pipeline.RunFilterChain();
+             s.Scale();
+         }},
+        {"a movie of another size between two of this one",
+         5,
+         {7},
+         [&movie, &smallMovie](SStages& s, EScaleMode, unsigned f) {
+             if (f == 2 || f == 4)
+                 s.Open(f == 2 ? smallMovie : movie);
+             s.Frame(f % 3);
+         }},
+        {"the arena's threads changing from frame to frame",
+         5,
+         {1, 7, 1, 7, 1},
+         [](SStages& s, EScaleMode, unsigned f) { s.Frame(f % 3); }},
+        {"the scale stage on another arena than the reduction",
+         4,
+         {7},
+         [](SStages& s, EScaleMode, unsigned f) {
+             s.Read(f % 3);
+             s.Reduce();
+             tbb::task_arena(f % 2 == 0 ? 1 : 3).execute([&] { s.Scale(); });
+         }},
+        {"the scale stage run twice on a frame",
+         4,
+         {7},
+         [](SStages& s, EScaleMode, unsigned f) {
+             s.Frame(f % 3);
+             s.ScaleAgain();
+         }},
+        {"the mode changed and the scale stage run again without a reduction",
+         4,
+         {1},
+         [other](SStages& s, EScaleMode mode, unsigned f) {
+             s.Frame(f % 3);
+             s.Mode(f % 2 == 0 ? other(mode) : mode);
+             s.ScaleAgain();
+             s.Mode(mode);
+         }},
+    };
+    for (SOrder order : orders) {
+        if (!order.step)
+            order.step = modeChanges(std::string(order.name).find("DDE") != std::string::npos ? SCALE_DDE
+                                                                                              : SCALE_LINEAR);
+        for (EScaleMode mode : {SCALE_PE, SCALE_APE}) {
+            const std::string what = std::string(order.name) + (mode == SCALE_PE ? ", PE" : ", APE");
+            const std::vector<SResult> byCount = RunOrder(order, mode, movie, false);
+            const std::vector<SResult> perPixel = RunOrder(order, mode, movie, true);
+            ASSERT_EQ(byCount.size(), order.frames) << what;
+            ASSERT_EQ(perPixel.size(), order.frames) << what;
+            for (unsigned f = 0; f < order.frames; ++f) {
+                ASSERT_TRUE(byCount[f].ok) << what << ", frame " << f;
+                EXPECT_TRUE(byCount[f] == perPixel[f]) << what << ", frame " << f;
+            }
+        }
+    }
 }

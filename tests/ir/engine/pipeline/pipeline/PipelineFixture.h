@@ -148,16 +148,9 @@ inline tyx::reduce::CPalette Palette() {
     return palette;
 }
 
-// One frame in the order a document runs it: read, Reduce, on the first frame the seeding of the
-// value ranges, segmentation, statistics, scaled ranges, scale, isotherms, and the rendering
-// into bitmap (made at the rendered size); afterReduce, when given, runs after Reduce. False at the
-// first step that fails.
-inline bool RunFrame(tyx::ir::CPipeline& pipeline, unsigned frame, bool first, tyx::SBitmap& bitmap,
-                     const std::function<void()>& afterReduce = {}) {
-    if (!pipeline.GetFrame(frame) || !pipeline.Reduce())
-        return false;
-    if (afterReduce)
-        afterReduce();
+// The stages after the reduction of a frame, seeding the value ranges on the first frame, and the
+// rendering into bitmap, resized to the rendered size.
+inline bool RunStagesAfterReduce(tyx::ir::CPipeline& pipeline, bool first, tyx::SBitmap& bitmap) {
     if (first)
         pipeline.SeedValueRanges();
     pipeline.UpdateSegmentation();
@@ -172,6 +165,19 @@ inline bool RunFrame(tyx::ir::CPipeline& pipeline, unsigned frame, bool first, t
         if (!tyx::CreateBitmap(bitmap, std::uint32_t(size.width), std::uint32_t(size.height), 24))
             return false;
     return pipeline.RenderImage(bitmap);
+}
+
+// One frame in the order a document runs it: read, Reduce, on the first frame the seeding of the
+// value ranges, segmentation, statistics, scaled ranges, scale, isotherms, and the rendering
+// into bitmap (made at the rendered size); afterReduce, when given, runs after Reduce. False at the
+// first step that fails.
+inline bool RunFrame(tyx::ir::CPipeline& pipeline, unsigned frame, bool first, tyx::SBitmap& bitmap,
+                     const std::function<void()>& afterReduce = {}) {
+    if (!pipeline.GetFrame(frame) || !pipeline.Reduce())
+        return false;
+    if (afterReduce)
+        afterReduce();
+    return RunStagesAfterReduce(pipeline, first, bitmap);
 }
 
 } // namespace pipelinefixture
