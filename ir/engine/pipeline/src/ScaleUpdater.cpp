@@ -28,10 +28,12 @@ CScaleUpdater::~CScaleUpdater() {
     Fini();
 }
 
+bool CScaleUpdater::TakesFramesPerCount() const {
+    return !m_lockScale && ((m_scaleMode == SCALE_PE && !m_peRenderer.useLog()) || m_scaleMode == SCALE_APE);
+}
+
 detail::CFrameCounts* CScaleUpdater::SampleCountStore() {
-    const bool perCount =
-        !m_lockScale && ((m_scaleMode == SCALE_PE && !m_peRenderer.useLog()) || m_scaleMode == SCALE_APE);
-    if (!perCount)
+    if (!TakesFramesPerCount())
         return nullptr;
     if (!m_frameCounts)
         m_frameCounts = std::make_unique<detail::CFrameCounts>();
@@ -189,8 +191,7 @@ void CScaleUpdater::Update() {
     // it counted them along), and its range found from the values of the counts it shows.
     const auto bins = std::uint16_t(kHistogramBins);
     const std::size_t pixels = std::size_t(d.width) * d.height;
-    const bool countsAhead =
-        plateauByCount && !m_lockScale && (m_scaleMode == SCALE_APE || !m_peRenderer.useLog()) && pixels > 0;
+    const bool countsAhead = plateauByCount && TakesFramesPerCount() && pixels > 0;
     detail::SHistogramRange histogram;
     float countsLo = 0.0f, countsHi = 0.0f;
     if (countsAhead) {

@@ -92,6 +92,9 @@ public:
     bool RendererFactor(float& factor);
 
 private:
+    // Whether the scale mode and its options take a frame per count when its values allow it: PE on
+    // its linear axis or APE, the scale not locked.
+    bool TakesFramesPerCount() const;
     bool PrepareRenderers();
     tyx::reduce::EIsothermUnit FrameIsothermUnit() const;
 
