@@ -302,19 +302,22 @@ public:
     // are summed and cleared, and start holds the clipped running sums before each block of the
     // span (ClippedBlockStarts<std::uint64_t> over it). held is the span outside which the
     // histogram holds only zeros; the bins of it outside the new span are cleared, and it becomes
-    // the new span, which is returned.
+    // the new span, which is returned. onBlock(block, first, last), when given, runs on each
+    // block's thread once the block's bins are merged.
+    template <class OnBlock = std::nullptr_t>
     SBinSpan MergeInto(std::uint32_t* histogram, SBinSpan& held, std::uint32_t plateau,
-                       std::vector<std::uint64_t>& start) {
+                       std::vector<std::uint64_t>& start, OnBlock onBlock = nullptr) {
         const SBinSpan span = Told();
-        MergeWithStarts(histogram, span, true, plateau, start);
+        MergeWithStarts(histogram, span, true, plateau, start, onBlock);
         return Held(histogram, span, held);
     }
 
 private:
     // Merges the span and finds the clipped running sums before its blocks (MergeInto's start),
-    // in start's storage, which is kept for the widest span.
+    // in start's storage, which is kept for the widest span; then onBlock, when given, on each block.
+    template <class OnBlock = std::nullptr_t>
     void MergeWithStarts(std::uint32_t* histogram, SBinSpan span, bool told, std::uint32_t plateau,
-                         std::vector<std::uint64_t>& start) {
+                         std::vector<std::uint64_t>& start, OnBlock onBlock = nullptr) {
         start.reserve(std::size_t(BinBlockCount(m_bins)) + 1);
         start.assign(std::size_t(BinBlockCount(span.Size())) + 1, 0);
         MergeSpan(histogram, span, told, [&](std::uint32_t block, std::uint32_t first, std::uint32_t last) {
@@ -322,6 +325,8 @@ private:
             for (std::uint32_t i = first; i < last; ++i)
                 sum += std::min(histogram[i], plateau);
             start[block + 1] = sum;
+            if constexpr (!std::is_same_v<OnBlock, std::nullptr_t>)
+                onBlock(block, first, last);
         });
         for (std::size_t block = 1; block < start.size(); ++block)
             start[block] += start[block - 1];
@@ -809,7 +814,7 @@ public:
                 ++tables[piece[k]];
             lanes.Counted({least, std::uint32_t(most) + 1});
         });
-        lanes.MergeInto(m_pixels.data(), m_span, 0xFFFFFFFFu, m_starts);
+        MergeTables(lanes);
     }
 
     // Counting along: an earlier stage of the frame counts the n samples of the frame at samples
@@ -836,29 +841,32 @@ public:
     void TakeCountsAlong(bool take) { m_alongTaken = take; }
 
     // Counts the samples ahead of the renderer, whose Count of the same samples then keeps these
-    // counts; ForgetAhead makes the next Count count again.
-    void CountAhead(const std::uint16_t* samples, std::size_t n) {
+    // counts; ForgetAhead makes the next Count count again. With values, the merge of the counts
+    // also finds their ValueRange(values), block by block on the threads that merge them.
+    void CountAhead(const std::uint16_t* samples, std::size_t n, const float* values = nullptr) {
         m_ahead = {};
+        m_rangeWanted = values;
         Count(samples, n);
+        m_rangeWanted = nullptr;
         m_ahead = {samples, n};
     }
-    void ForgetAhead() { m_ahead = {}; }
+    void ForgetAhead() {
+        m_ahead = {};
+        m_range = {};
+    }
 
     // The least and greatest number among values[c] of the counts c the frame shows, as a walk
     // over the pixels finds them; false where either is a zero, whose sign would depend on which
     // pixel comes first, and for a frame of NaNs true with 0 to 0.
     bool ValueRange(const float* values, float& lo, float& hi) const {
-        bool any = false;
-        lo = hi = 0.0f;
-        for (std::uint32_t c = m_span.first; c < m_span.end; ++c) {
-            const float v = values[c];
-            if (m_pixels[c] == 0 || std::isnan(v))
-                continue;
-            lo = !any || v < lo ? v : lo;
-            hi = !any || v > hi ? v : hi;
-            any = true;
-        }
-        return !any || (lo != 0.0f && hi != 0.0f);
+        SValueRange range;
+        if (m_range.found && m_range.values == values)
+            range = m_range;
+        else
+            TakeValueRange(range, values, m_span.first, m_span.end);
+        lo = range.lo;
+        hi = range.hi;
+        return !range.any || (lo != 0.0f && hi != 0.0f);
     }
 
     // The span of the counts the frame shows, outside which Pixels() holds zeros; the pixels of
@@ -952,6 +960,57 @@ public:
 
 private:
     static constexpr std::uint32_t kLanes = 2;
+    // The least and greatest number among the values of the counts shown, as ValueRange finds them,
+    // of the values' table, and whether the last merge found them.
+    struct SValueRange {
+        const float* values = nullptr;
+        float lo = 0.0f, hi = 0.0f;
+        bool any = false, found = false;
+    };
+    // Takes the values of the counts first to last - 1 that the frame shows into range, in order:
+    // the first of the least and of the greatest numbers stays.
+    void TakeValueRange(SValueRange& range, const float* values, std::uint32_t first,
+                        std::uint32_t last) const {
+        const std::uint32_t* const pixels = m_pixels.data();
+        float lo = range.lo, hi = range.hi;
+        bool any = range.any;
+        for (std::uint32_t c = first; c < last; ++c) {
+            const float v = values[c];
+            if (pixels[c] == 0 || std::isnan(v))
+                continue;
+            lo = !any || v < lo ? v : lo;
+            hi = !any || v > hi ? v : hi;
+            any = true;
+        }
+        range.lo = lo;
+        range.hi = hi;
+        range.any = any;
+    }
+    // Merges the tables into the pixels of each count. Where CountAhead asked for it, each merged
+    // block's value range is taken on its thread, and the blocks' ranges are taken after in block
+    // order with the same comparisons, which gives the range of one walk over the counts.
+    void MergeTables(CThreadCounts& lanes) {
+        m_range = {};
+        if (!m_rangeWanted) {
+            lanes.MergeInto(m_pixels.data(), m_span, 0xFFFFFFFFu, m_starts);
+            return;
+        }
+        std::array<SValueRange, kCounts / kBinBlock> blocks{};
+        const float* const values = m_rangeWanted;
+        m_range.values = values;
+        lanes.MergeInto(m_pixels.data(), m_span, 0xFFFFFFFFu, m_starts,
+                        [&](std::uint32_t block, std::uint32_t first, std::uint32_t last) {
+                            TakeValueRange(blocks[block], values, first, last);
+                        });
+        for (const SValueRange& block : blocks) {
+            if (!block.any)
+                continue;
+            m_range.lo = !m_range.any || block.lo < m_range.lo ? block.lo : m_range.lo;
+            m_range.hi = !m_range.any || block.hi > m_range.hi ? block.hi : m_range.hi;
+            m_range.any = true;
+        }
+        m_range.found = true;
+    }
     // The samples counted along, when all of them were.
     struct SAlong {
         const std::uint16_t* samples = nullptr;
@@ -972,7 +1031,7 @@ private:
         if (!m_alongLeft)
             return;
         CThreadCounts lanes(m_tables, kCounts, kLanes, true);
-        lanes.MergeInto(m_pixels.data(), m_span, 0xFFFFFFFFu, m_starts);
+        MergeTables(lanes);
         m_alongLeft = false;
     }
 
@@ -982,6 +1041,9 @@ private:
     std::vector<std::uint64_t> m_starts;
     SBinSpan m_span;
     SAlong m_along, m_ahead;
+    // The values whose range the merges are to find (during CountAhead), and what the last found.
+    const float* m_rangeWanted = nullptr;
+    SValueRange m_range;
     // Whether the tables may hold counts along not merged yet, and whether Count may take them.
     bool m_alongLeft = false;
     bool m_alongTaken = false;

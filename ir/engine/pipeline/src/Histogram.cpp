@@ -431,8 +431,18 @@ void CFrameHistogramCount::Finish() {
         for (SThreadTables& tables : m_tables) {
             if (!tables.used)
                 continue;
-            std::uint16_t* const words = tables.words.data();
             std::uint32_t* const counts = tables.counts.data();
+            // Word tables that took no value since they were last cleared hold only zeros (a
+            // frame counted per count adds to the counts alone): they are neither read nor
+            // written, so that their lines stay in their own thread's cache.
+            if (tables.room == kWordTableRoom) {
+                for (std::uint32_t i = first; i < last; ++i) {
+                    m_counts[i] += counts[i];
+                    counts[i] = 0;
+                }
+                continue;
+            }
+            std::uint16_t* const words = tables.words.data();
             for (std::uint32_t i = first; i < last; ++i) {
                 std::uint32_t c = counts[i];
                 counts[i] = 0;

@@ -196,7 +196,7 @@ void CScaleUpdater::Update() {
     float countsLo = 0.0f, countsHi = 0.0f;
     if (countsAhead) {
         m_frameCounts->TakeCountsAlong(d.handOffs.samplesCounted);
-        m_frameCounts->CountAhead(frameCounts, pixels);
+        m_frameCounts->CountAhead(frameCounts, pixels, d.handOffs.valuesByCount);
     }
     if (countsAhead && m_frameCounts->ValueRange(d.handOffs.valuesByCount, countsLo, countsHi))
         histogram = detail::PrepareFloatHistogram(d.width, d.height, countsLo, countsHi,

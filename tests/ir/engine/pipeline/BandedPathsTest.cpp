@@ -1019,7 +1019,8 @@ TEST(BandedPaths, PlateauStagesByCountMatchThePerPixelPath) {
 
 // The display histogram's range found from the values of the counts a frame shows gives the
 // centres and counts of the range pass over the pixels, bit for bit, and leaves a zero end, whose
-// sign depends on the pixels' order, to that pass.
+// sign depends on the pixels' order, to that pass. The range the merge of counts counted ahead
+// finds block by block is the range of the walk over the counts.
 TEST(BandedPaths, HistogramRangeFromTheCountsMatchesTheRangePass) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -1042,20 +1043,27 @@ TEST(BandedPaths, HistogramRangeFromTheCountsMatchesTheRangePass) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
             tbb::task_arena arena(threads);
             arena.execute([&] {
-                // Counts 1000 on, so that the span starts past 0; the values table has 65536 entries.
+                // Counts 1000 on, so that the span starts past 0, and each value's count in a block
+                // of counts of its own; the values table has 65536 entries.
                 std::vector<float> table(65536, 99.0f);
                 std::vector<std::uint16_t> counts(kWidth * kHeight);
                 std::vector<float> frame(counts.size());
                 for (std::size_t k = 0; k < counts.size(); ++k) {
                     const std::size_t j = (k * 7 + k / kWidth) % c.values.size();
-                    counts[k] = std::uint16_t(1000 + j);
-                    table[1000 + j] = c.values[j];
+                    counts[k] = std::uint16_t(1000 + 1500 * j);
+                    table[counts[k]] = c.values[j];
                     frame[k] = table[counts[k]];
                 }
                 detail::CFrameCounts frameCounts;
                 frameCounts.Count(counts.data(), counts.size());
                 float lo = 0.0f, hi = 0.0f;
                 ASSERT_EQ(frameCounts.ValueRange(table.data(), lo, hi), c.ranged);
+                detail::CFrameCounts ahead;
+                ahead.CountAhead(counts.data(), counts.size(), table.data());
+                float aheadLo = 1.0f, aheadHi = 1.0f;
+                ASSERT_EQ(ahead.ValueRange(table.data(), aheadLo, aheadHi), c.ranged);
+                EXPECT_EQ(std::memcmp(&aheadLo, &lo, sizeof lo), 0);
+                EXPECT_EQ(std::memcmp(&aheadHi, &hi, sizeof hi), 0);
                 if (!c.ranged)
                     return;
                 std::vector<std::uint32_t> byCounts(1024), byPixels(1024);
