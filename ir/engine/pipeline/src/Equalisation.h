@@ -244,10 +244,12 @@ void ClippedBlockStarts(const std::uint32_t* histogram, SBinSpan span, std::uint
 }
 
 // Count tables of the threads of the current arena, kept in storage from frame to frame: storage
-// is sized once (slots x parts x bins, all zero, and after them each slot's mark and span) and
-// every table a frame used is cleared again as it is merged, so that no frame allocates, faults in
-// or zeroes tables it does not use. A thread counts into the table of its own arena slot, which no
-// other thread holds at the same time.
+// is sized once (slots x parts x bins, all zero, and after them each slot's mark, span and the
+// span left to clear), so that no frame allocates, faults in or zeroes tables it does not use. A
+// thread counts into the table of its own arena slot, which no other thread holds at the same
+// time. A merge only reads the tables: each thread clears what the last merge read of its tables
+// when it takes them again, so that their lines stay in its own cache, and the threads that merge
+// neither take them over nor leave the counting thread to fetch them back one count at a time.
 class CThreadCounts {
 public:
     // With resume, the tables and marks of storage are taken as an earlier holder of the same
@@ -256,7 +258,7 @@ public:
                   bool resume = false)
         : m_storage(storage), m_bins(bins), m_parts(parts), m_slots(std::uint32_t(CrewThreads())) {
         const std::size_t tables = std::size_t(m_slots) * parts * bins;
-        const std::size_t size = tables + 3 * std::size_t(m_slots);
+        const std::size_t size = tables + kMarks * std::size_t(m_slots);
         if (m_storage.size() != size) {
             m_storage.assign(size, 0u);
             resume = false;
@@ -270,15 +272,23 @@ public:
     // of the current arena.
     static bool Fits(const std::vector<std::uint32_t>& storage, std::uint32_t bins, std::uint32_t parts) {
         const std::size_t slotCount = std::size_t(CrewThreads());
-        return storage.size() == slotCount * parts * bins + 3 * slotCount;
+        return storage.size() == slotCount * parts * bins + kMarks * slotCount;
     }
 
     // The calling thread's tables (parts tables of bins entries, one after the other). A thread
     // outside any arena runs alone (a frame of one band) and takes the first slot.
     std::uint32_t* Local() {
         const std::uint32_t slot = Slot();
+        std::uint32_t* const tables = m_storage.data() + std::size_t(slot) * m_parts * m_bins;
+        const SBinSpan left = LeftOf(slot);
+        if (!left.Empty()) {
+            for (std::uint32_t part = 0; part < m_parts; ++part)
+                std::fill(tables + std::size_t(part) * m_bins + left.first,
+                          tables + std::size_t(part) * m_bins + left.end, 0u);
+            SetLeft(slot, {});
+        }
         m_marks[slot] = 1;
-        return m_storage.data() + std::size_t(slot) * m_parts * m_bins;
+        return tables;
     }
 
     // Tells that the calling thread's tables count nothing outside the span counted (or the spans
@@ -312,22 +322,36 @@ public:
         return Held(histogram, span, held);
     }
 
+    // The same, finishing the frame histogram's count (CFrameHistogramCount::Finish), when given,
+    // in more parts of the same loop: both merges then take one hand-off to the threads.
+    SBinSpan MergeFinishing(std::uint32_t* histogram, SBinSpan& held, std::uint32_t plateau,
+                            std::vector<std::uint64_t>& start, CFrameHistogramCount* frame) {
+        const SBinSpan span = Told();
+        MergeWithStarts(histogram, span, true, plateau, start, nullptr, frame);
+        return Held(histogram, span, held);
+    }
+
 private:
     // Merges the span and finds the clipped running sums before its blocks (MergeInto's start),
-    // in start's storage, which is kept for the widest span; then onBlock, when given, on each block.
+    // in start's storage, which is kept for the widest span; then onBlock, when given, on each
+    // block, and frame's Finish, when given, in parts of the same loop.
     template <class OnBlock = std::nullptr_t>
     void MergeWithStarts(std::uint32_t* histogram, SBinSpan span, bool told, std::uint32_t plateau,
-                         std::vector<std::uint64_t>& start, OnBlock onBlock = nullptr) {
+                         std::vector<std::uint64_t>& start, OnBlock onBlock = nullptr,
+                         CFrameHistogramCount* frame = nullptr) {
         start.reserve(std::size_t(BinBlockCount(m_bins)) + 1);
         start.assign(std::size_t(BinBlockCount(span.Size())) + 1, 0);
-        MergeSpan(histogram, span, told, [&](std::uint32_t block, std::uint32_t first, std::uint32_t last) {
-            std::uint64_t sum = 0;
-            for (std::uint32_t i = first; i < last; ++i)
-                sum += std::min(histogram[i], plateau);
-            start[block + 1] = sum;
-            if constexpr (!std::is_same_v<OnBlock, std::nullptr_t>)
-                onBlock(block, first, last);
-        });
+        MergeSpan(
+            histogram, span, told,
+            [&](std::uint32_t block, std::uint32_t first, std::uint32_t last) {
+                std::uint64_t sum = 0;
+                for (std::uint32_t i = first; i < last; ++i)
+                    sum += std::min(histogram[i], plateau);
+                start[block + 1] = sum;
+                if constexpr (!std::is_same_v<OnBlock, std::nullptr_t>)
+                    onBlock(block, first, last);
+            },
+            frame);
         for (std::size_t block = 1; block < start.size(); ++block)
             start[block] += start[block - 1];
     }
@@ -339,6 +363,14 @@ private:
     void SetSpan(std::uint32_t slot, SBinSpan span) {
         m_marks[m_slots + 2 * slot] = span.first;
         m_marks[m_slots + 2 * slot + 1] = span.end;
+    }
+    // The entries of the slot's tables that a merge read and left to the slot to clear.
+    SBinSpan LeftOf(std::uint32_t slot) const {
+        return {m_marks[3 * m_slots + 2 * slot], m_marks[3 * m_slots + 2 * slot + 1]};
+    }
+    void SetLeft(std::uint32_t slot, SBinSpan span) {
+        m_marks[3 * m_slots + 2 * slot] = span.first;
+        m_marks[3 * m_slots + 2 * slot + 1] = span.end;
     }
     void Unmark() { std::fill(m_marks, m_marks + 3 * std::size_t(m_slots), 0u); }
 
@@ -366,9 +398,17 @@ private:
     // Merges the span's blocks on the pipeline's threads; then(block, first, last) runs on each
     // merged block. With told, each table is read and cleared only over the span its thread told,
     // outside which it holds only zeros, so that the entries a thread never counted are neither
-    // read nor written by the threads that merge.
-    template <class Then> void MergeSpan(std::uint32_t* histogram, SBinSpan span, bool told, Then then) {
-        RunParts(BinBlockCount(span.Size()), [&](std::size_t part) {
+    // read nor written by the threads that merge. The parts of frame's Finish, when given, follow
+    // the blocks in the same loop.
+    template <class Then>
+    void MergeSpan(std::uint32_t* histogram, SBinSpan span, bool told, Then then,
+                   CFrameHistogramCount* frame) {
+        const std::size_t blocks = BinBlockCount(span.Size());
+        RunParts(blocks + (frame ? frame->FinishParts() : 0), [&](std::size_t part) {
+            if (part >= blocks) {
+                frame->FinishPart(part - blocks);
+                return;
+            }
             const std::uint32_t block = std::uint32_t(part);
             const auto [first, last] = span.Block(block);
             for (std::uint32_t i = first; i < last; ++i)
@@ -380,21 +420,29 @@ private:
                 const std::uint32_t from = std::max(first, tableSpan.first);
                 const std::uint32_t to = std::min(last, tableSpan.end);
                 for (std::uint32_t part = 0; part < m_parts; ++part) {
-                    std::uint32_t* counts = m_storage.data() + (std::size_t(slot) * m_parts + part) * m_bins;
-                    for (std::uint32_t i = from; i < to; ++i) {
+                    const std::uint32_t* counts =
+                        m_storage.data() + (std::size_t(slot) * m_parts + part) * m_bins;
+                    for (std::uint32_t i = from; i < to; ++i)
                         histogram[i] += counts[i];
-                        counts[i] = 0;
-                    }
                 }
             }
             then(block, first, last);
         });
+        if (frame)
+            frame->Finished();
+        // Each used slot took its tables with nothing left to clear (Local), so what it holds now
+        // lies within what this merge read.
+        for (std::uint32_t slot = 0; slot < m_slots; ++slot)
+            if (Used(slot))
+                SetLeft(slot, told ? SpanOf(slot) : SBinSpan{0, m_bins});
     }
 
     std::vector<std::uint32_t>& m_storage;
     std::uint32_t m_bins, m_parts, m_slots;
     // After the tables: per slot whether it counted, then per slot its span (first and end), outside
-    // which its tables hold only zeros.
+    // which its tables hold only zeros (with the span left), then per slot the span left to clear
+    // (first and end), which the layout keeps through holders that do not resume.
+    static constexpr std::size_t kMarks = 5;
     std::uint32_t* m_marks = nullptr;
 };
 

@@ -420,40 +420,52 @@ void CFrameHistogramCount::Add(const float* values, const std::uint32_t* times, 
     counts[run] += runPixels;
 }
 
+// Counts add up the same in any order: the bins go in blocks to the pipeline's threads, each
+// adding its block of every thread's tables, so that the merge does not wait on one thread
+// reading every other thread's tables from their caches.
+constexpr std::uint32_t kFinishBlock = 64;
+
 void CFrameHistogramCount::Finish() {
-    // Counts add up the same in any order: the bins go in blocks to the pipeline's threads, each
-    // adding its block of every thread's tables, so that the merge does not wait on one thread
-    // reading every other thread's tables from their caches.
-    constexpr std::uint32_t kBlock = 64;
+    RunParts(FinishParts(), [&](std::size_t part) { FinishPart(part); });
+    Finished();
+}
+
+std::size_t CFrameHistogramCount::FinishParts() const {
+    return (m_bins + kFinishBlock - 1) / kFinishBlock;
+}
+
+void CFrameHistogramCount::FinishPart(std::size_t part) {
     const std::uint32_t bins = m_bins;
-    RunParts((bins + kBlock - 1) / kBlock, [&](std::size_t block) {
-        const std::uint32_t first = std::uint32_t(block) * kBlock, last = std::min(bins, first + kBlock);
-        for (SThreadTables& tables : m_tables) {
-            if (!tables.used)
-                continue;
-            std::uint32_t* const counts = tables.counts.data();
-            // Word tables that took no value since they were last cleared hold only zeros (a
-            // frame counted per count adds to the counts alone): they are neither read nor
-            // written, so that their lines stay in their own thread's cache.
-            if (tables.room == kWordTableRoom) {
-                for (std::uint32_t i = first; i < last; ++i) {
-                    m_counts[i] += counts[i];
-                    counts[i] = 0;
-                }
-                continue;
-            }
-            std::uint16_t* const words = tables.words.data();
+    const std::uint32_t first = std::uint32_t(part) * kFinishBlock;
+    const std::uint32_t last = std::min(bins, first + kFinishBlock);
+    for (SThreadTables& tables : m_tables) {
+        if (!tables.used)
+            continue;
+        std::uint32_t* const counts = tables.counts.data();
+        // Word tables that took no value since they were last cleared hold only zeros (a
+        // frame counted per count adds to the counts alone): they are neither read nor
+        // written, so that their lines stay in their own thread's cache.
+        if (tables.room == kWordTableRoom) {
             for (std::uint32_t i = first; i < last; ++i) {
-                std::uint32_t c = counts[i];
+                m_counts[i] += counts[i];
                 counts[i] = 0;
-                for (std::size_t j = 0; j < 8; ++j) {
-                    c += words[j * bins + i];
-                    words[j * bins + i] = 0;
-                }
-                m_counts[i] += c;
             }
+            continue;
         }
-    });
+        std::uint16_t* const words = tables.words.data();
+        for (std::uint32_t i = first; i < last; ++i) {
+            std::uint32_t c = counts[i];
+            counts[i] = 0;
+            for (std::size_t j = 0; j < 8; ++j) {
+                c += words[j * bins + i];
+                words[j * bins + i] = 0;
+            }
+            m_counts[i] += c;
+        }
+    }
+}
+
+void CFrameHistogramCount::Finished() {
     for (SThreadTables& tables : m_tables) {
         tables.used = false;
         tables.room = kWordTableRoom;

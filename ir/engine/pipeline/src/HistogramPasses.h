@@ -56,6 +56,11 @@ public:
     void Add(const float* values, const std::uint32_t* times, std::size_t first, std::size_t end);
     // Adds every thread's tables to counts and clears them; after it Counted() is true.
     void Finish();
+    // Finish as parts of a loop of the caller's, beside other work: FinishPart(p) once for each p
+    // below FinishParts(), on any threads and at the same time, then Finished() on the caller.
+    std::size_t FinishParts() const;
+    void FinishPart(std::size_t part);
+    void Finished();
     bool Counted() const { return m_counted; }
 
 private:

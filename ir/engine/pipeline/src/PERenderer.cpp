@@ -338,10 +338,8 @@ detail::SBinSpan CPERenderer::CountBinsByCount(std::size_t n, float lo, float hi
     detail::CFrameHistogramCount* const frame = detail::UseAvx2Bins() ? m_frameCount : nullptr;
     detail::CountBinsByCount(counts, m_byCountSamples, m_byCountValues, n, tables, frame,
                              [&](float value) { return FloatLinearBin(value, lo, hi, factor, top); });
-    if (frame)
-        frame->Finish();
     detail::SBinSpan held{m_countedFirst, m_countedEnd};
-    const detail::SBinSpan span = tables.MergeInto(m_histogram, held, m_plateau, start);
+    const detail::SBinSpan span = tables.MergeFinishing(m_histogram, held, m_plateau, start, frame);
     m_countedFirst = held.first;
     m_countedEnd = held.end;
     return span;
@@ -599,10 +597,8 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
                     data + begin, end - begin, lo, hi, factor, top, binBuffer + begin, tables.Local(), frame);
                 tables.Counted(counted);
             });
-            if (frame)
-                frame->Finish();
             detail::SBinSpan held{m_countedFirst, m_countedEnd};
-            span = tables.MergeInto(m_histogram, held, m_plateau, start);
+            span = tables.MergeFinishing(m_histogram, held, m_plateau, start, frame);
             m_countedFirst = held.first;
             m_countedEnd = held.end;
             binned = true;
