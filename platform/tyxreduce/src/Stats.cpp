@@ -382,9 +382,21 @@ void ClearKeepingCallers(CStats& stats) {
     CAccumulator().Finish(stats);
 }
 
-// Later rows (after the seeding one) of one part of the work: at least this many pixels, so
-// that handing a part to another thread pays for itself.
-constexpr std::uint32_t kPartPixels = 32768;
+// The later rows (after the seeding one) go out in up to kParts parts of rows as even as whole
+// rows make them, each of at least kPartPixels pixels (or one row). The parts are shared out over
+// the threads in even contiguous runs, so a count that many thread counts divide (1, 2, 3, 5, 6,
+// 10, 15, 30) gives every thread the same share of the rows, and others (4, 8, 16) nearly so;
+// fewer, larger parts left threads idle while others took two. Each part costs a little beside its rows (its
+// first rows look again for the extremes they reach beyond the seeding figures, and its figures merge
+// afterwards), which on one thread is all a part adds, so parts stay few.
+constexpr std::uint32_t kParts = 30;
+constexpr std::uint32_t kPartPixels = 4096;
+
+// How many parts rows later rows of width pixels go out in (at least one).
+std::uint32_t PartCount(std::uint32_t rows, std::uint32_t width) {
+    const std::uint32_t least = width >= kPartPixels ? 1 : kPartPixels / width;
+    return std::clamp(rows / least, std::uint32_t(1), kParts);
+}
 
 // The lane sums of columns [span.first, span.end) of row r, from the lane boundary at or before
 // the span's first column: the columns before it lie outside the region and add +0. kEvery as for
@@ -466,19 +478,20 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
         }
     };
     const std::uint32_t rows = f.height - y;
-    const std::uint32_t rowsPerPart = f.width >= kPartPixels ? 1 : kPartPixels / f.width;
-    const std::uint32_t restParts = (rows + rowsPerPart - 1) / rowsPerPart;
+    const std::uint32_t restParts = PartCount(rows, f.width);
     if (!parts || restParts < 2) {
         seededRows(acc, y, f.height);
     } else {
         thread_local std::vector<CAccumulator> keptRest;
         std::vector<CAccumulator>& rest = keptRest;
-        rest.reserve((f.height + rowsPerPart - 1) / rowsPerPart);
-        rest.assign(restParts, acc.PartStart());
-        const auto body = [&](std::uint32_t q) {
-            const std::uint32_t from = y + q * rowsPerPart;
-            seededRows(rest[q], from, std::min(f.height, from + rowsPerPart));
+        // At most kParts, whichever row brought the first plain pixel.
+        rest.reserve(kParts);
+        // Part q's first row.
+        const auto first = [&](std::uint32_t q) {
+            return y + std::uint32_t(std::uint64_t(rows) * q / restParts);
         };
+        rest.assign(restParts, acc.PartStart());
+        const auto body = [&](std::uint32_t q) { seededRows(rest[q], first(q), first(q + 1)); };
         // Handed over by reference, which the function wrapper holds without allocating.
         parts(restParts, std::cref(body));
         for (const CAccumulator& part : rest)

@@ -124,6 +124,8 @@ const SCase kLargeCases[] = {
      false, true},
     {"float, first sample NaN", tyx::Flt32, 640, 120, 640, NoMask, NoStatus, true, false, false, true},
     {"float, rows wider than a part", tyx::Flt32, 40000, 3, 40000, FullMask, RandomStatus, true},
+    {"float, more rows than parts, uneven parts", tyx::Flt32, 4100, 47, 4100, FullRowsWithHoles, RandomStatus,
+     true},
     {"float, small spot with holes, status, infinities", tyx::Flt32, 400, 220, 404, SmallSpotWithHoles,
      RandomStatus, true, true},
     {"float, small spot with holes, zeros of both signs lowest", tyx::Flt32, 400, 220, 400,
