@@ -101,13 +101,13 @@ bool FitMaskToFrame(SRoi& roi, std::uint32_t width, std::uint32_t height) {
 }
 
 bool MaskStats(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
-               const std::uint8_t* status, SRoi& roi, const FStatsParts& parts) {
+               const std::uint8_t* status, SRoi& roi, const FStatsParts& parts, std::uint32_t firstRow) {
     if (!frame.valid() || !FitMaskToFrame(roi, width, height)) {
         // Nothing to measure; the caller's size fields are set afterwards.
         roi.stats.Clear();
         return false;
     }
-    GetStats(frame, width, height, roi.bitmask, roi.bitmaskStride, status, roi.stats, parts);
+    GetStats(frame, width, height, roi.bitmask, roi.bitmaskStride, status, roi.stats, parts, firstRow);
     return true;
 }
 
@@ -140,8 +140,8 @@ void MeasureRoi(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t
 
 void MeasureIsotherm(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
                      const std::uint8_t* status, const SPixelGeometry& geometry, SRoi& roi,
-                     const FStatsParts& parts) {
-    MaskStats(frame, width, height, status, roi, parts);
+                     const FStatsParts& parts, std::uint32_t firstRow) {
+    MaskStats(frame, width, height, status, roi, parts, firstRow);
     double sh = 0.0, sv = 0.0;
     SetRoiArea(geometry, roi, roi.stats, sh, sv);
 }

@@ -382,9 +382,21 @@ void ClearKeepingCallers(CStats& stats) {
     CAccumulator().Finish(stats);
 }
 
-// Later rows (after the seeding one) of one part of the work: at least this many pixels, so
-// that handing a part to another thread pays for itself.
-constexpr std::uint32_t kPartPixels = 32768;
+// The later rows (after the seeding one) go out in up to kParts parts of rows as even as whole
+// rows make them, each of at least kPartPixels pixels (or one row). The parts are shared out over
+// the threads in even contiguous runs, so a count that many thread counts divide (1, 2, 3, 5, 6,
+// 10, 15, 30) gives every thread the same share of the rows, and others (4, 8, 16) nearly so;
+// fewer, larger parts left threads idle while others took two. Each part costs a little beside its rows (its
+// first rows look again for the extremes they reach beyond the seeding figures, and its figures merge
+// afterwards), which on one thread is all a part adds, so parts stay few.
+constexpr std::uint32_t kParts = 30;
+constexpr std::uint32_t kPartPixels = 4096;
+
+// How many parts rows later rows of width pixels go out in (at least one).
+std::uint32_t PartCount(std::uint32_t rows, std::uint32_t width) {
+    const std::uint32_t least = width >= kPartPixels ? 1 : kPartPixels / width;
+    return std::clamp(rows / least, std::uint32_t(1), kParts);
+}
 
 // The lane sums of columns [span.first, span.end) of row r, from the lane boundary at or before
 // the span's first column: the columns before it lie outside the region and add +0. kEvery as for
@@ -404,9 +416,13 @@ std::array<double, 3> RowSums(const SFrame& f, Read read, std::uint32_t r, SSpan
 // With parts, the rest is shared out over bands of rows, merged in row order afterwards; the
 // figures come out the same as by the one walk. Each row's lane sums are taken as soon as its
 // pixels are, while they are in the cache, and the rows' sums are added in row order at the end.
+// With a mask, rows before firstRow hold no mask byte but 0, and the walk starts there.
 template <bool kMasked, bool kStatus, class Read>
-void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsParts& parts) {
+void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsParts& parts,
+                 std::uint32_t firstRow) {
     std::uint32_t y = 0;
+    if (kMasked && firstRow != 0)
+        y = std::min(firstRow, f.height);
     for (; y < f.height && !acc.Seeded(); ++y) {
         const std::uint8_t* maskRow = kMasked ? f.mask + std::size_t(y) * f.maskStride : nullptr;
         const std::size_t rowStart = std::size_t(y) * f.width;
@@ -466,19 +482,20 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
         }
     };
     const std::uint32_t rows = f.height - y;
-    const std::uint32_t rowsPerPart = f.width >= kPartPixels ? 1 : kPartPixels / f.width;
-    const std::uint32_t restParts = (rows + rowsPerPart - 1) / rowsPerPart;
+    const std::uint32_t restParts = PartCount(rows, f.width);
     if (!parts || restParts < 2) {
         seededRows(acc, y, f.height);
     } else {
         thread_local std::vector<CAccumulator> keptRest;
         std::vector<CAccumulator>& rest = keptRest;
-        rest.reserve((f.height + rowsPerPart - 1) / rowsPerPart);
-        rest.assign(restParts, acc.PartStart());
-        const auto body = [&](std::uint32_t q) {
-            const std::uint32_t from = y + q * rowsPerPart;
-            seededRows(rest[q], from, std::min(f.height, from + rowsPerPart));
+        // At most kParts, whichever row brought the first plain pixel.
+        rest.reserve(kParts);
+        // Part q's first row.
+        const auto first = [&](std::uint32_t q) {
+            return y + std::uint32_t(std::uint64_t(rows) * q / restParts);
         };
+        rest.assign(restParts, acc.PartStart());
+        const auto body = [&](std::uint32_t q) { seededRows(rest[q], first(q), first(q + 1)); };
         // Handed over by reference, which the function wrapper holds without allocating.
         parts(restParts, std::cref(body));
         for (const CAccumulator& part : rest)
@@ -494,7 +511,8 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
 } // namespace
 
 bool GetStats(const STypedData& data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
-              std::uint32_t maskStride, const std::uint8_t* status, CStats& stats, const FStatsParts& parts) {
+              std::uint32_t maskStride, const std::uint8_t* status, CStats& stats, const FStatsParts& parts,
+              std::uint32_t firstRow) {
     if (!data.valid() || width == 0 || height == 0 || (mask && maskStride < width)) {
         ClearKeepingCallers(stats);
         return false;
@@ -505,13 +523,13 @@ bool GetStats(const STypedData& data, std::uint32_t width, std::uint32_t height,
         CAccumulator acc;
         // One loop per combination of mask and status, so that no pixel asks about them.
         if (mask && status)
-            GatherFrame<true, true>(frame, read, acc, parts);
+            GatherFrame<true, true>(frame, read, acc, parts, firstRow);
         else if (mask)
-            GatherFrame<true, false>(frame, read, acc, parts);
+            GatherFrame<true, false>(frame, read, acc, parts, firstRow);
         else if (status)
-            GatherFrame<false, true>(frame, read, acc, parts);
+            GatherFrame<false, true>(frame, read, acc, parts, 0);
         else
-            GatherFrame<false, false>(frame, read, acc, parts);
+            GatherFrame<false, false>(frame, read, acc, parts, 0);
         ok = acc.Finish(stats);
         std::int32_t cx = 0, cy = 0;
         if (ok && acc.Centre(cx, cy)) {
@@ -597,14 +615,19 @@ template <class Read> struct IsPlainReader : std::false_type {};
 template <class T> struct IsPlainReader<detail::SPlainReader<T>> : std::true_type { using type = T; };
 
 // One mask row of plain samples: 1 inside [lo, hi] (NaN lies outside), swapped when inverted.
-// The row and the samples never overlap, which lets the compiler take many pixels at once.
+// Answers the OR of the row's bytes. The row and the samples never overlap, which lets the
+// compiler take many pixels at once.
 template <class T>
-void MarkBandRow(const T* __restrict samples, std::uint8_t* __restrict row, std::uint32_t width, double lo,
-                 double hi, std::uint8_t flip) {
+std::uint8_t MarkBandRow(const T* __restrict samples, std::uint8_t* __restrict row, std::uint32_t width,
+                         double lo, double hi, std::uint8_t flip) {
+    std::uint8_t any = 0;
     for (std::uint32_t x = 0; x < width; ++x) {
         const double v = static_cast<double>(samples[x]);
-        row[x] = std::uint8_t(std::uint8_t((v >= lo) & (v <= hi)) ^ flip);
+        const std::uint8_t in = std::uint8_t(std::uint8_t((v >= lo) & (v <= hi)) ^ flip);
+        row[x] = in;
+        any |= in;
     }
+    return any;
 }
 
 // The least float at or above v (NaN stays NaN): a float f is at least v exactly when f is at least
@@ -639,13 +662,15 @@ float FloatAtOrBelow(double v) {
 // at a time, the comparisons' lane masks narrowed to bytes by saturating packs (all ones stays all
 // ones), which take a fraction of the shuffles a narrowing of the 0 or 1 words would.
 template <>
-void MarkBandRow<float>(const float* __restrict samples, std::uint8_t* __restrict row, std::uint32_t width,
-                        double lo, double hi, std::uint8_t flip) {
+std::uint8_t MarkBandRow<float>(const float* __restrict samples, std::uint8_t* __restrict row,
+                                std::uint32_t width, double lo, double hi, std::uint8_t flip) {
     const float low = FloatAtOrAbove(lo), high = FloatAtOrBelow(hi);
     std::uint32_t x = 0;
+    std::uint8_t any = 0;
 #if defined(__SSE2__)
     const __m128 lows = _mm_set1_ps(low), highs = _mm_set1_ps(high);
     const __m128i ones = _mm_set1_epi8(1), flips = _mm_set1_epi8(char(flip));
+    __m128i anyBytes = _mm_setzero_si128();
     for (; x + 16 <= width; x += 16) {
         __m128i inside[4];
         for (int q = 0; q < 4; ++q) {
@@ -654,21 +679,26 @@ void MarkBandRow<float>(const float* __restrict samples, std::uint8_t* __restric
         }
         const __m128i bytes =
             _mm_packs_epi16(_mm_packs_epi32(inside[0], inside[1]), _mm_packs_epi32(inside[2], inside[3]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
-                         _mm_xor_si128(_mm_and_si128(bytes, ones), flips));
+        const __m128i marked = _mm_xor_si128(_mm_and_si128(bytes, ones), flips);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), marked);
+        anyBytes = _mm_or_si128(anyBytes, marked);
     }
+    any = _mm_movemask_epi8(_mm_cmpeq_epi8(anyBytes, _mm_setzero_si128())) == 0xFFFF ? 0 : 1;
 #endif
     for (; x < width; ++x) {
         const float v = samples[x];
-        row[x] = std::uint8_t(std::uint8_t((v >= low) & (v <= high)) ^ flip);
+        const std::uint8_t in = std::uint8_t(std::uint8_t((v >= low) & (v <= high)) ^ flip);
+        row[x] = in;
+        any |= in;
     }
+    return any;
 }
 
 } // namespace
 
 bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uint32_t height,
                            std::uint8_t* mask, std::uint32_t maskStride, double min, double max,
-                           bool inverted) {
+                           bool inverted, std::uint32_t* firstMarked) {
     if (!data.valid() || !mask || maskStride < width)
         return false;
     // Locals for the loop: the mask bytes may alias anything, so figures read through references
@@ -676,22 +706,31 @@ bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uin
     const void* samples = data.data;
     const double lo = min, hi = max;
     const std::uint8_t flip = inverted ? 1 : 0;
-    return detail::DispatchSamples(data.type, [=](auto read) {
+    std::uint32_t first = height;
+    const bool marked = detail::DispatchSamples(data.type, [=, &first](auto read) {
         for (std::uint32_t y = 0; y < height; ++y) {
             std::uint8_t* row = mask + std::size_t(y) * maskStride;
             const std::size_t rowStart = std::size_t(y) * width;
+            std::uint8_t any = 0;
             if constexpr (IsPlainReader<decltype(read)>::value) {
                 using T = typename IsPlainReader<decltype(read)>::type;
-                MarkBandRow(static_cast<const T*>(samples) + rowStart, row, width, lo, hi, flip);
-                continue;
+                any = MarkBandRow(static_cast<const T*>(samples) + rowStart, row, width, lo, hi, flip);
+            } else {
+                for (std::uint32_t x = 0; x < width; ++x) {
+                    const double v = read(samples, rowStart + x);
+                    // 1 inside the band (NaN lies outside), swapped when inverted.
+                    const std::uint8_t in = std::uint8_t(std::uint8_t((v >= lo) & (v <= hi)) ^ flip);
+                    row[x] = in;
+                    any |= in;
+                }
             }
-            for (std::uint32_t x = 0; x < width; ++x) {
-                const double v = read(samples, rowStart + x);
-                // 1 inside the band (NaN lies outside), swapped when inverted.
-                row[x] = std::uint8_t(std::uint8_t((v >= lo) & (v <= hi)) ^ flip);
-            }
+            if (any && first == height)
+                first = y;
         }
     });
+    if (marked && firstMarked)
+        *firstMarked = first;
+    return marked;
 }
 
 namespace {

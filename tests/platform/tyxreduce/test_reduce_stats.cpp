@@ -72,22 +72,25 @@ TEST(ReduceStats, SampleFormUsesFrameStatusAndSkipsIndicesOutsideTheFrame) {
 
 TEST(ReduceStats, IsothermMasksMarkTheBandOrItsOutside) {
     const double values[] = {1.0, 2.0, 3.0, 4.0, std::nan(""), 6.0};
+    // firstMarked: the first row holding a 1, the row count for none.
     struct SCase {
         double min, max;
         bool inverted;
         const char* mask;
+        std::uint32_t firstMarked;
     };
     const SCase cases[] = {
-        {2.0, 4.0, false, "011100"},
-        {2.0, 4.0, true, "100011"},
-        {5.0, 1.0, false, "000000"}, // empty band
-        {-1e9, 1e9, true, "000010"},
+        {2.0, 4.0, false, "011100", 0}, {2.0, 4.0, true, "100011", 0},
+        {5.0, 1.0, false, "000000", 2}, // empty band
+        {-1e9, 1e9, true, "000010", 1}, {4.0, 7.0, false, "000101", 1},
     };
     for (const SCase& c : cases) {
         std::uint8_t mask[2 * 4];
         std::fill(std::begin(mask), std::end(mask), std::uint8_t(7));
+        std::uint32_t firstMarked = 99;
         ASSERT_TRUE(UpdateIsothermBitmask(STypedData(const_cast<double*>(values), tyx::Flt64), 3, 2, mask, 4,
-                                          c.min, c.max, c.inverted));
+                                          c.min, c.max, c.inverted, &firstMarked));
+        EXPECT_EQ(firstMarked, c.firstMarked) << c.min << " " << c.max << " " << c.inverted;
         std::string got;
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)

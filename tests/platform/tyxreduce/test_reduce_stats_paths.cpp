@@ -3,10 +3,12 @@
 // pixels in row order both must answer the same figures bit for bit: a table of frames compares
 // them. Large frames given parts to share out answer the same again, whatever order and however
 // many threads run the parts: the sums go by rows in lanes, a fixed order of the pixels alone.
+#include "tyx/ByteRuns.h"
 #include "tyx/reduce/Stats.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -124,6 +126,8 @@ const SCase kLargeCases[] = {
      false, true},
     {"float, first sample NaN", tyx::Flt32, 640, 120, 640, NoMask, NoStatus, true, false, false, true},
     {"float, rows wider than a part", tyx::Flt32, 40000, 3, 40000, FullMask, RandomStatus, true},
+    {"float, more rows than parts, uneven parts", tyx::Flt32, 4100, 47, 4100, FullRowsWithHoles, RandomStatus,
+     true},
     {"float, small spot with holes, status, infinities", tyx::Flt32, 400, 220, 404, SmallSpotWithHoles,
      RandomStatus, true, true},
     {"float, small spot with holes, zeros of both signs lowest", tyx::Flt32, 400, 220, 400,
@@ -453,6 +457,18 @@ template <class T> void CompareForms(const SCase& c, bool withParts = false) {
     ASSERT_TRUE(frameOk);
     ASSERT_EQ(frameOk, listOk);
     ExpectSameFigures(byFrame, byList);
+    if (maskData) {
+        // Started at the mask's first row holding a set byte, as a mask's maker tells it.
+        std::uint32_t firstRow = 0;
+        while (firstRow < c.height &&
+               !tyx::AnyByteSet(maskData + std::size_t(firstRow) * c.maskStride, c.width))
+            ++firstRow;
+        CStats fromFirst;
+        EXPECT_TRUE(GetStats(STypedData(frame.data(), c.type), c.width, c.height, maskData, c.maskStride,
+                             statusData, fromFirst,
+                             withParts ? FStatsParts(PartsOnSevenThreads) : FStatsParts(), firstRow));
+        ExpectSameFigures(fromFirst, byList);
+    }
     if (!withParts)
         return;
     for (const FStatsParts& parts : {FStatsParts(PartsInOrder), FStatsParts(PartsBackwards),
@@ -539,8 +555,16 @@ TEST(ReduceStatsPaths, FloatIsothermMaskMatchesTheDoubleComparison) {
         for (const bool inverted : {false, true}) {
             SCOPED_TRACE(std::string(l.name) + (inverted ? ", inverted" : ""));
             std::vector<std::uint8_t> mask(std::size_t(stride) * height, 0xAA);
+            std::uint32_t firstMarked = 0;
             ASSERT_TRUE(UpdateIsothermBitmask(STypedData(frame.data(), tyx::Flt32), width, height,
-                                              mask.data(), stride, l.lo, l.hi, inverted));
+                                              mask.data(), stride, l.lo, l.hi, inverted, &firstMarked));
+            std::uint32_t firstSet = height;
+            for (std::uint32_t y = height; y-- > 0;)
+                if (std::find(mask.begin() + std::ptrdiff_t(y) * stride,
+                              mask.begin() + std::ptrdiff_t(y) * stride + width,
+                              1) != mask.begin() + std::ptrdiff_t(y) * stride + width)
+                    firstSet = y;
+            EXPECT_EQ(firstMarked, firstSet);
             for (std::uint32_t y = 0; y < height; ++y) {
                 for (std::uint32_t x = 0; x < stride; ++x) {
                     const std::uint8_t got = mask[std::size_t(y) * stride + x];

@@ -80,7 +80,8 @@ tyx::reduce::SPixelGeometry GetFrameGeometry(tyx::SImageData& imageData) {
     return tyx::reduce::GetPixelGeometry(imageData.reduceObjects);
 }
 
-void MeasureRoi(tyx::SImageData& d, const tyx::reduce::SPixelGeometry& geometry, SRoi& roi) {
+void MeasureRoi(tyx::SImageData& d, const tyx::reduce::SPixelGeometry& geometry, SRoi& roi,
+                std::uint32_t firstRow) {
     const std::uint32_t w = d.width, h = d.height;
     // A frame buffer shorter than its size has nothing to measure.
     const tyx::STypedData frame = d.numPixels < w * h ? tyx::STypedData() : d.final;
@@ -91,7 +92,7 @@ void MeasureRoi(tyx::SImageData& d, const tyx::reduce::SPixelGeometry& geometry,
         tyx::ir::RunParts(count, [&](std::size_t part) { body(std::uint32_t(part)); });
     };
     if (roi.type == tyx::reduce::ROI_ISOTHERM)
-        tyx::reduce::MeasureIsotherm(frame, w, h, FrameStatus(d), geometry, roi, parts);
+        tyx::reduce::MeasureIsotherm(frame, w, h, FrameStatus(d), geometry, roi, parts, firstRow);
     else
         tyx::reduce::MeasureRoi(frame, w, h, FrameStatus(d), geometry, roi, parts);
 }

@@ -8,14 +8,17 @@
 #include "tyx/reduce/FOVReduceObject.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
+#include "tyx/reduce/Stats.h"
 
 #include <gtest/gtest.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tyx;
@@ -214,6 +217,62 @@ TEST(IndexIsotherm, MaskInPiecesOnSeveralThreadsMatchesTheIndexImage) {
 }
 
 // ---- value isotherms --------------------------------------------------------------------------
+
+// A frame large enough to go to the pipeline's threads in pieces of rows, frame after frame, with
+// the band's first pixel in a different row each time (the first row, rows inside a piece, the
+// last row, none): the statistics, which the mask's pieces tell where to start, are those of the
+// whole mask walked from its first row.
+TEST(ValueIsotherm, StatisticsOfTheMaskInPiecesOnSeveralThreadsAreThoseOfTheWholeMask) {
+    tbb::task_arena arena(7);
+    arena.execute([] {
+        constexpr std::uint16_t w = 640, h = 480;
+        SFrame f(unitTemperatureUser, eTempCelsius);
+        f.image.AllocBuffers(w, h, Flt32, SImageData::allocPlain);
+        f.rois.SetImageSize(w, h);
+        const EIsothermUnit u = f.unit();
+        SRoiPtr iso = f.Add(1);
+        iso->isoUseMin = iso->isoUseMax = true;
+        iso->isoMin[u] = 70.0;
+        iso->isoMax[u] = 200.0;
+        for (const int top : {0, 37, 200, 301, 479, -1}) {
+            SCOPED_TRACE("band from row " + std::to_string(top));
+            // A hot band of rows from top on, with a ripple that puts some of its pixels outside.
+            f.Fill([top](std::uint32_t i) {
+                const int y = int(i / w), x = int(i % w);
+                return top >= 0 && y >= top ? 60.0 + double((x * 7 + y * 13) % 150) : 20.0 + double(x % 9);
+            });
+            f.Run();
+            std::uint32_t marked = 0;
+            for (std::uint32_t y = 0; y < h; ++y)
+                for (std::uint32_t x = 0; x < w; ++x)
+                    marked += iso->bitmask[std::size_t(y) * iso->bitmaskStride + x];
+            reduce::CStats whole;
+            const std::uint8_t* status =
+                f.image.status.size() >= std::size_t(w) * h ? f.image.statusMask() : nullptr;
+            const bool found =
+                reduce::GetStats(f.image.final, w, h, iso->bitmask, iso->bitmaskStride, status, whole);
+            EXPECT_EQ(found, top >= 0);
+            EXPECT_EQ(iso->stats.numRawPixels, marked);
+            const reduce::CStats& s = iso->stats;
+            for (double reduce::CStats::*figure :
+                 {&reduce::CStats::sum, &reduce::CStats::mean, &reduce::CStats::stdDev,
+                  &reduce::CStats::minValue, &reduce::CStats::maxValue, &reduce::CStats::rawMinValue,
+                  &reduce::CStats::rawMaxValue}) {
+                const double a = s.*figure, b = whole.*figure;
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << a << " against " << b;
+            }
+            const std::pair<double, double> places[] = {
+                {s.numPixels, whole.numPixels}, {s.numRawPixels, whole.numRawPixels},
+                {s.minPos.x, whole.minPos.x},   {s.minPos.y, whole.minPos.y},
+                {s.maxPos.x, whole.maxPos.x},   {s.maxPos.y, whole.maxPos.y},
+                {s.left, whole.left},           {s.top, whole.top},
+                {s.right, whole.right},         {s.bottom, whole.bottom},
+                {s.centerX, whole.centerX},     {s.centerY, whole.centerY}};
+            for (const auto& [a, b] : places)
+                EXPECT_EQ(a, b);
+        }
+    });
+}
 
 TEST(ValueIsotherm, MaskAndLimitsThatFollowTheImage) {
     struct SCase {

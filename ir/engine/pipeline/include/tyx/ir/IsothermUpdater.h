@@ -53,9 +53,12 @@ public:
 private:
     tyx::reduce::EIsothermUnit FrameUnit() const;
     // The limits that follow the image and the mask of one isotherm, in the frame's unit u.
-    void BuildMask(tyx::reduce::SRoi& roi, tyx::reduce::EIsothermUnit u);
-    // Statistics over the mask, pixel area and area.
-    void MeasureRoi(tyx::reduce::SRoi& roi, const tyx::reduce::SPixelGeometry& geometry);
+    // Answers a row before which the mask holds no byte but 0 (0 where that is not known).
+    std::uint32_t BuildMask(tyx::reduce::SRoi& roi, tyx::reduce::EIsothermUnit u);
+    // Statistics over the mask (whose rows before firstRow hold no byte but 0), pixel area and
+    // area.
+    void MeasureRoi(tyx::reduce::SRoi& roi, const tyx::reduce::SPixelGeometry& geometry,
+                    std::uint32_t firstRow);
 
     tyx::SImageData* m_imageData;
     tyx::reduce::CRoiList* m_rois;
