@@ -32,6 +32,15 @@ namespace tyx::res {
 
 namespace {
 
+// Tells the processor that this thread spins waiting.
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
 class CStreamLink : public ILink {
 public:
     ~CStreamLink() override = default;
@@ -63,23 +72,57 @@ public:
     }
 
     int AwaitView(std::uint32_t id, wire::SPayloadView& reply, std::uint32_t timeoutMs) override {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         std::unique_lock<std::mutex> guard(m_mutex);
         auto found = m_replies.end();
-        bool done = m_replied.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
+        // Replies of a transfer come close together: before it sleeps, this thread watches for a
+        // short while (kSpinFor) for the receiving thread to deliver or finish a check, which
+        // costs less than a wake-up.
+        const auto spinUntil = std::chrono::steady_clock::now() + kSpinFor;
+        for (;;) {
             found = m_replies.find(id);
-            return found != m_replies.end() || m_down || m_shutdown;
-        });
+            if (found != m_replies.end() && !found->second.checking) {
+                if (!found->second.pending)
+                    break;
+                // The receiving thread handed the reply on unchecked: its check is finished here.
+                Check(guard, found);
+                continue;
+            }
+            if (found == m_replies.end() && (m_down || m_shutdown))
+                break;
+            // While the reply is not there, or the receiving thread is checking it, this thread
+            // checks a reply that came in for a later request.
+            if (CheckQueued(guard, m_replies.upper_bound(id), m_replies.end()))
+                continue;
+            if (std::chrono::steady_clock::now() < spinUntil) {
+                const std::uint64_t seen = m_changes.load(std::memory_order_relaxed);
+                guard.unlock();
+                while (m_changes.load(std::memory_order_relaxed) == seen &&
+                       std::chrono::steady_clock::now() < spinUntil)
+                    Relax();
+                guard.lock();
+                continue;
+            }
+            if (m_replied.wait_until(guard, deadline) == std::cv_status::timeout) {
+                // A reply that came at the last moment is still taken; one that the receiving
+                // thread is checking just then is dropped with the request.
+                found = m_replies.find(id);
+                if (found != m_replies.end() && !found->second.checking)
+                    continue;
+                if (found != m_replies.end())
+                    m_replies.erase(found);
+                found = m_replies.end();
+                break;
+            }
+        }
         m_waiting.erase(id);
         if (found == m_replies.end())
-            return done ? reserrFailed : reserrTimeout;
+            return m_down || m_shutdown ? reserrFailed : reserrTimeout;
         reply = std::move(found->second.payload);
-        const std::optional<wire::SPendingCheck> pending = found->second.pending;
+        const bool damaged = found->second.damaged;
         m_replies.erase(found);
-        guard.unlock();
-        // The receiving thread checked half of a reply it handed on early; the rest is checked
-        // here, while it receives the next ones. A damaged reply fails its request.
-        return !pending || wire::PayloadIntact(reply.data, reply.size, *pending) ? reserrOk
-                                                                                 : reserrSessionFailed;
+        // A damaged reply fails its request.
+        return damaged ? reserrSessionFailed : reserrOk;
     }
 
     void Abandon(std::uint32_t id) override {
@@ -112,8 +155,9 @@ public:
 protected:
     // Writes every byte; false when the link is broken.
     virtual bool WriteAll(const unsigned char* data, std::size_t size) = 0;
-    // Bytes read (waiting a short while when none are there), 0 for none yet, -1 when broken.
-    virtual int ReadSome(unsigned char* buffer, std::size_t capacity) = 0;
+    // Bytes read (when wait, waiting a short while if none are there), 0 for none yet, -1 when
+    // broken.
+    virtual int ReadSome(unsigned char* buffer, std::size_t capacity, bool wait) = 0;
     // Makes a waiting ReadSome return soon.
     virtual void Interrupt() {}
     virtual void CloseLink() {}
@@ -124,6 +168,41 @@ protected:
     }
 
 private:
+    struct SReply;
+    using FReplies = std::map<std::uint32_t, SReply>;
+
+    // Finishes the check of the reply at found, outside the lock (which guard holds again on
+    // return). The reply is marked as being checked meanwhile, so that no other thread checks or
+    // takes it; it may be abandoned meanwhile, its bytes held by the view copied here.
+    void Check(std::unique_lock<std::mutex>& guard, FReplies::iterator found) {
+        const std::uint32_t id = found->first;
+        const wire::SPayloadView payload = found->second.payload;
+        const wire::SPendingCheck pending = *found->second.pending;
+        found->second.checking = true;
+        guard.unlock();
+        const bool intact = wire::PayloadIntact(payload.data, payload.size, pending);
+        guard.lock();
+        found = m_replies.find(id);
+        if (found == m_replies.end())
+            return;
+        found->second.checking = false;
+        found->second.pending.reset();
+        found->second.damaged = !intact;
+        // The waiting thread may be waiting for this very reply.
+        m_changes.fetch_add(1, std::memory_order_relaxed);
+        m_replied.notify_all();
+    }
+
+    // Checks the first reply of [from, to) that is left unchecked; false when there is none.
+    bool CheckQueued(std::unique_lock<std::mutex>& guard, FReplies::iterator from, FReplies::iterator to) {
+        for (; from != to; ++from)
+            if (from->second.pending && !from->second.checking) {
+                Check(guard, from);
+                return true;
+            }
+        return false;
+    }
+
     // Writes the frames of the requests ids in one go, their replies awaited from then on.
     int Send(const std::vector<unsigned char>& frames, const std::uint32_t* ids, std::size_t count) {
         {
@@ -150,8 +229,9 @@ private:
         wire::SPayloadView payload;
         std::optional<wire::SPendingCheck> pending;
         // Over TCP, whose stream is checked and carries no line noise, a reply that a request
-        // awaits is handed to it with half of its CRC checked: the waiting thread checks the rest
-        // while this one receives the next. Everything else is checked here, and damage is
+        // awaits is handed on before its CRC is checked: the waiting thread checks it, and any later
+        // ones that came in, while this one receives the next; this thread checks queued replies
+        // when the stream has nothing for it. Everything else is checked here, and damage is
         // searched past.
         wire::CFrameParser::FDefer defer;
         if (Pipelines())
@@ -162,16 +242,37 @@ private:
                 std::lock_guard<std::mutex> guard(m_mutex);
                 return id != 0 && m_waiting.count(id) != 0;
             };
+        // Whether the next read waits for bytes: not while there may be replies left to check.
+        bool wait = true;
+        // Since when reads found nothing and nothing was left to check: on a link that carries
+        // several requests, this thread looks again without sleeping for a short while
+        // (kSpinFor), as the next bytes of a transfer come soon, and sleeping and waking costs
+        // more than a look.
+        bool idle = false;
+        std::chrono::steady_clock::time_point idleSince;
         while (!m_stop.load()) {
-            int n = ReadSome(parser.Prepare(kReadBytes), kReadBytes);
+            int n = ReadSome(parser.Prepare(kReadBytes), kReadBytes, wait);
             if (n < 0) {
                 std::lock_guard<std::mutex> guard(m_mutex);
                 m_down = true;
                 m_replied.notify_all();
                 return;
             }
-            if (n == 0)
+            if (n == 0) {
+                if (CheckLastQueued()) {
+                    idle = false;
+                    wait = false;
+                } else {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!idle)
+                        idleSince = now;
+                    idle = true;
+                    wait = !defer || now - idleSince > kSpinFor;
+                }
                 continue;
+            }
+            idle = false;
+            wait = !defer;
             parser.Commit(static_cast<std::size_t>(n));
             // The waiting request is woken once for all the replies that one read brought.
             bool replied = false;
@@ -179,9 +280,27 @@ private:
                 replied |= Deliver(payload, pending);
             if (replied) {
                 std::lock_guard<std::mutex> guard(m_mutex);
+                m_changes.fetch_add(1, std::memory_order_relaxed);
                 m_replied.notify_all();
             }
         }
+    }
+
+    // With nothing to read, checks the latest reply left unchecked, leaving the earliest to the
+    // waiting thread, which takes it next; false when there is none.
+    bool CheckLastQueued() {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        auto first = m_replies.begin();
+        while (first != m_replies.end() && !first->second.pending)
+            ++first;
+        if (first == m_replies.end())
+            return false;
+        for (auto last = m_replies.end(); --last != first;)
+            if (last->second.pending && !last->second.checking) {
+                Check(guard, last);
+                return true;
+            }
+        return false;
     }
 
     // Queues a notification, or keeps a reply that is awaited (true); pending is what is left of
@@ -232,6 +351,10 @@ private:
         }
     }
 
+    // How long a thread that would sleep for the next bytes or replies of a transfer looks for
+    // them first.
+    static constexpr std::chrono::microseconds kSpinFor{120};
+
     // The most bytes one read takes: several file chunks at once while a transfer streams in.
     static constexpr std::size_t kReadBytes = 256 * 1024;
 
@@ -248,10 +371,15 @@ private:
     struct SReply {
         wire::SPayloadView payload;
         std::optional<wire::SPendingCheck> pending; // set while the payload is not checked whole
+        bool checking = false;                      // a thread finishes the check outside the lock
+        bool damaged = false;                       // checked, and its CRC did not match
     };
-    std::map<std::uint32_t, SReply> m_replies;
+    FReplies m_replies;
     bool m_down = false;
     bool m_shutdown = false;
+    // Counts the reads that delivered replies and the checks finished, for a thread that watches
+    // for them without sleeping.
+    std::atomic<std::uint64_t> m_changes{0};
 
     std::mutex m_notifyMutex;
     std::condition_variable m_notifyWake;
@@ -279,15 +407,19 @@ protected:
         }
         return true;
     }
-    int ReadSome(unsigned char* buffer, std::size_t capacity) override {
-        pollfd p{m_fd, POLLIN, 0};
-        int ready = ::poll(&p, 1, 50);
-        if (ready == 0 || (ready < 0 && errno == EINTR))
-            return 0;
-        if (ready < 0)
-            return -1;
-        ssize_t n = ::recv(m_fd, buffer, capacity, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+    int ReadSome(unsigned char* buffer, std::size_t capacity, bool wait) override {
+        // While bytes stream in, a read finds them there: it waits (polls) only when it found none.
+        ssize_t n = ::recv(m_fd, buffer, capacity, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait) {
+            pollfd p{m_fd, POLLIN, 0};
+            int ready = ::poll(&p, 1, 50);
+            if (ready == 0 || (ready < 0 && errno == EINTR))
+                return 0;
+            if (ready < 0)
+                return -1;
+            n = ::recv(m_fd, buffer, capacity, MSG_DONTWAIT);
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             return 0;
         return n <= 0 ? -1 : static_cast<int>(n);
     }
@@ -326,13 +458,14 @@ protected:
         }
         return true;
     }
-    int ReadSome(unsigned char* buffer, std::size_t capacity) override {
+    int ReadSome(unsigned char* buffer, std::size_t capacity, bool wait) override {
         // A serial line delivers little at a time: reads stay as small as a line's buffers.
         int n = static_cast<int>(std::min<std::size_t>(capacity, 4096));
         if (commReadControl(m_control, buffer, &n) != 0)
             return commValidControl(m_control) != 0 ? -1 : 0;
         if (n <= 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return 0;
         }
         return n;

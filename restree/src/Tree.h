@@ -43,7 +43,7 @@ struct SFileEntry {
 // The size of one chunk of a file transfer.
 constexpr std::uint32_t kFileChunk = 16 * 1024;
 // The most chunk requests of one file read under way at once on a link that carries several.
-constexpr std::size_t kReadWindow = 64;
+constexpr std::size_t kReadWindow = 256;
 
 class CTree {
 public:

@@ -223,9 +223,7 @@ SFrameEnds FrameEnds(const unsigned char* payload, std::size_t size) {
 }
 
 bool PayloadIntact(const unsigned char* payload, std::size_t size, const SPendingCheck& check) {
-    if (check.checked > size)
-        return false;
-    return tyx::CalcCRC32(payload + check.checked, size - check.checked, check.running) == check.carried;
+    return tyx::CalcCRC32(payload, size) == check.carried;
 }
 
 std::vector<unsigned char> Frame(const std::vector<unsigned char>& payload) {
@@ -245,7 +243,7 @@ struct CFrameParser::SBufferPool {
     std::mutex lock;
     std::vector<std::unique_ptr<std::vector<unsigned char>>> free;
     // The most buffers kept free: a few more than a window of replies under way fills.
-    static constexpr std::size_t kMostFree = 16;
+    static constexpr std::size_t kMostFree = 20;
 
     static std::shared_ptr<std::vector<unsigned char>> Take(const std::shared_ptr<SBufferPool>& pool) {
         std::unique_ptr<std::vector<unsigned char>> buffer;
@@ -330,8 +328,7 @@ bool CFrameParser::Find(const FDefer& defer, std::optional<SPendingCheck>& pendi
             return false;
         const std::uint32_t carried = tyx::LoadLE32(frame + kHeader + length);
         if (defer && defer(frame + kHeader, length)) {
-            const std::size_t half = length / 2;
-            pending = SPendingCheck{carried, half, tyx::CalcCRC32(frame + kHeader, half)};
+            pending = SPendingCheck{carried};
         } else if (carried != tyx::CalcCRC32(frame + kHeader, length)) {
             ++m_start;
             continue;

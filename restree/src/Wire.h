@@ -108,14 +108,11 @@ struct SFrameEnds {
 SFrameEnds FrameEnds(const unsigned char* payload, std::size_t size);
 // The ends of a payload of size bytes whose CRC-32 is crc.
 SFrameEnds FrameEnds(std::size_t size, std::uint32_t crc);
-// The rest of the check of a frame that a parser handed out before checking it whole: the CRC
-// the frame carries, and the running CRC-32 of the payload's first checked bytes.
+// The check of a frame that a parser handed out before checking it: the CRC the frame carries.
 struct SPendingCheck {
     std::uint32_t carried = 0;
-    std::size_t checked = 0;
-    std::uint32_t running = 0;
 };
-// Whether payload's CRC-32 is the one its frame carried: the check finished.
+// Whether payload's CRC-32 is the one its frame carried: the check done.
 bool PayloadIntact(const unsigned char* payload, std::size_t size, const SPendingCheck& check);
 inline bool PayloadIntact(const std::vector<unsigned char>& payload, const SPendingCheck& check) {
     return PayloadIntact(payload.data(), payload.size(), check);
@@ -140,11 +137,11 @@ public:
     void Commit(std::size_t size);
     // True with the next payload when a whole, intact frame is there.
     bool Next(std::vector<unsigned char>& payload);
-    // Next, except that a whole frame whose payload defer picks is handed out with the first half
-    // of its CRC check done: pending holds the rest, which the taker finishes (PayloadIntact) on
-    // its own thread before it trusts the payload, so that the two threads share the check.
-    // Frames defer leaves come checked whole, pending empty. A deferred frame that turns out
-    // damaged is not searched again for a frame start.
+    // Next, except that a whole frame whose payload defer picks is handed out before its CRC is
+    // checked: pending holds the check, which the taker finishes (PayloadIntact) on whichever
+    // thread has the time before it trusts the payload, so that the parsing thread goes on
+    // reading. Frames defer leaves come checked whole, pending empty. A deferred frame that turns
+    // out damaged is not searched again for a frame start.
     using FDefer = std::function<bool(const unsigned char* payload, std::size_t size)>;
     bool Next(std::vector<unsigned char>& payload, const FDefer& defer,
               std::optional<SPendingCheck>& pending);
