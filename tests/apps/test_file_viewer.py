@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import appdriver  # noqa: E402
@@ -88,6 +89,22 @@ def image_of(run, window, shot):
     return path
 
 
+def steady_image_of(run, window, shot, steady=1.0):
+    """The image area once it has stayed the same for steady seconds: the viewer draws the frame it
+    was sent to when its reader delivers it, which on a loaded machine can come after two pictures
+    taken close together have matched."""
+    def unchanged():
+        earlier = image_of(run, window, shot)
+        kept = earlier + ".earlier.png"
+        shutil.copyfile(earlier, kept)
+        time.sleep(steady)
+        later = image_of(run, window, shot)
+        same = appdriver.compare(kept, later, "0%") == 0
+        os.remove(kept)
+        return later if same else None
+    return run.wait_for(unchanged, f"{shot}: the image to stay the same for {steady} s")
+
+
 class FileViewerTest(__import__("unittest").TestCase):
     def setUp(self):
         self.movies = tempfile.TemporaryDirectory(prefix="tyx-viewer-movies-")
@@ -141,7 +158,7 @@ class FileViewerTest(__import__("unittest").TestCase):
             run.click(window, *STOP)
             run.click(window, *FIRST)
             run.settled_screenshot(window, "fileviewer-first-window")
-            first = image_of(run, window, "fileviewer-first")
+            first = steady_image_of(run, window, "fileviewer-first")
             run.click(window, *STEP_FORWARD)
             run.wait_for(lambda: appdriver.compare(image_of(run, window, "fileviewer-step"), first, "0%") != 0,
                          "a step forward to show another frame")
