@@ -386,9 +386,9 @@ void ClearKeepingCallers(CStats& stats) {
 // rows make them, each of at least kPartPixels pixels (or one row). The parts are shared out over
 // the threads in even contiguous runs, so a count that many thread counts divide (1, 2, 3, 5, 6,
 // 10, 15, 30) gives every thread the same share of the rows, and others (4, 8, 16) nearly so;
-// fewer, larger parts left threads idle while others took two. Each part costs a little beside its rows (its
-// first rows look again for the extremes they reach beyond the seeding figures, and its figures merge
-// afterwards), which on one thread is all a part adds, so parts stay few.
+// fewer, larger parts left threads idle while others took two. Each part costs a little beside
+// its rows (its first rows look again for the extremes they reach beyond the seeding figures, and
+// its figures merge afterwards), which on one thread is all a part adds, so parts stay few.
 constexpr std::uint32_t kParts = 30;
 constexpr std::uint32_t kPartPixels = 4096;
 

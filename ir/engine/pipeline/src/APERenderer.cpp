@@ -131,7 +131,8 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     }
     detail::SBinSpan held{m_countedFirst, m_countedEnd};
     std::vector<std::uint64_t>& start = m_blockStarts;
-    const detail::SBinSpan span = tables.MergeFinishing(m_histogram.data(), held, m_plateau, start, frame);
+    const detail::SBinSpan span =
+        tables.MergeInto(m_histogram.data(), held, m_plateau, start, nullptr, frame);
     m_countedFirst = held.first;
     m_countedEnd = held.end;
     // The map is written over the frame's bins only; the bins around them map to 0 and above.

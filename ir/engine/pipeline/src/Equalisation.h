@@ -298,7 +298,8 @@ public:
         SetSpan(slot, SpanOf(slot).Joined(counted));
     }
 
-    // histogram[i] = the sum of entry i of every used table, which it clears, and the running sums
+    // histogram[i] = the sum of entry i of every used table (which its thread clears when it takes
+    // its tables again), and the running sums
     // of the merged counts clipped at the plateau before each block of kBinBlock bins (and, last,
     // the whole sum), as ClippedBlockStarts finds them. Counts add up the same in any order, so
     // blocks of bins go to the pipeline's threads, and each block's total is added while its
@@ -309,25 +310,19 @@ public:
     }
 
     // The same when every thread told the spans it counted: only the bins of their joined span
-    // are summed and cleared, and start holds the clipped running sums before each block of the
-    // span (ClippedBlockStarts<std::uint64_t> over it). held is the span outside which the
-    // histogram holds only zeros; the bins of it outside the new span are cleared, and it becomes
-    // the new span, which is returned. onBlock(block, first, last), when given, runs on each
-    // block's thread once the block's bins are merged.
+    // are summed, and start holds the clipped running sums before each block of the span
+    // (ClippedBlockStarts<std::uint64_t> over it). held is the span outside which the histogram
+    // holds only zeros; the bins of it outside the new span are cleared, and it becomes the new
+    // span, which is returned. onBlock(block, first, last), when given, runs on each block's
+    // thread once the block's bins are merged. frame's count (CFrameHistogramCount::Finish), when
+    // given, is finished in more parts of the same loop: both merges then take one hand-off to the
+    // threads.
     template <class OnBlock = std::nullptr_t>
     SBinSpan MergeInto(std::uint32_t* histogram, SBinSpan& held, std::uint32_t plateau,
-                       std::vector<std::uint64_t>& start, OnBlock onBlock = nullptr) {
+                       std::vector<std::uint64_t>& start, OnBlock onBlock = nullptr,
+                       CFrameHistogramCount* frame = nullptr) {
         const SBinSpan span = Told();
-        MergeWithStarts(histogram, span, true, plateau, start, onBlock);
-        return Held(histogram, span, held);
-    }
-
-    // The same, finishing the frame histogram's count (CFrameHistogramCount::Finish), when given,
-    // in more parts of the same loop: both merges then take one hand-off to the threads.
-    SBinSpan MergeFinishing(std::uint32_t* histogram, SBinSpan& held, std::uint32_t plateau,
-                            std::vector<std::uint64_t>& start, CFrameHistogramCount* frame) {
-        const SBinSpan span = Told();
-        MergeWithStarts(histogram, span, true, plateau, start, nullptr, frame);
+        MergeWithStarts(histogram, span, true, plateau, start, onBlock, frame);
         return Held(histogram, span, held);
     }
 

@@ -339,7 +339,7 @@ detail::SBinSpan CPERenderer::CountBinsByCount(std::size_t n, float lo, float hi
     detail::CountBinsByCount(counts, m_byCountSamples, m_byCountValues, n, tables, frame,
                              [&](float value) { return FloatLinearBin(value, lo, hi, factor, top); });
     detail::SBinSpan held{m_countedFirst, m_countedEnd};
-    const detail::SBinSpan span = tables.MergeFinishing(m_histogram, held, m_plateau, start, frame);
+    const detail::SBinSpan span = tables.MergeInto(m_histogram, held, m_plateau, start, nullptr, frame);
     m_countedFirst = held.first;
     m_countedEnd = held.end;
     return span;
@@ -598,7 +598,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
                 tables.Counted(counted);
             });
             detail::SBinSpan held{m_countedFirst, m_countedEnd};
-            span = tables.MergeFinishing(m_histogram, held, m_plateau, start, frame);
+            span = tables.MergeInto(m_histogram, held, m_plateau, start, nullptr, frame);
             m_countedFirst = held.first;
             m_countedEnd = held.end;
             binned = true;
