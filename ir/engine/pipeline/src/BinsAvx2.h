@@ -9,7 +9,8 @@
 namespace tyx::ir::detail {
 
 // Whether the functions below, the detail-enhancing renderer's loops of DDEKernelsAvx2.h and the
-// colouring of ColourAvx2.h may be called: the processor has AVX2 and the paths are not turned off.
+// colouring of ColourAvx2.h and the segmentation marks of float frames may be called: the processor
+// has AVX2 and the paths are not turned off.
 bool UseAvx2Bins() noexcept;
 // Turns the AVX2 paths off (false) or back on where the processor has AVX2, so that both paths can
 // be compared on the same frames.

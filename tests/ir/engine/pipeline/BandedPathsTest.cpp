@@ -235,7 +235,12 @@ TEST(BandedPaths, SegmentationMarksFollowThePerValueRule) {
         {"NaN minimum", std::nan(""), 50.0},
         {"NaN maximum", 10.0, std::nan("")},
     };
-    for (const SFrame& f : Frames()) {
+    // With the AVX2 steps and without. Besides the shared frames, a row too short for one 32-sample
+    // step and rows that leave a tail after the steps of each narrower form.
+    std::vector<SFrame> frames = Frames();
+    frames.push_back(RandomFrame("31x1", 31, 1, 0.0f, 100.0f, false, 4));
+    frames.push_back(RandomFrame("37x3, tails after each step", 37, 3, 0.0f, 100.0f, false, 5));
+    for (const SFrame& f : frames) {
         for (const SBounds& b : bounds) {
             std::vector<std::uint8_t> start(f.values.size());
             for (std::size_t i = 0; i < start.size(); ++i)
@@ -248,16 +253,21 @@ TEST(BandedPaths, SegmentationMarksFollowThePerValueRule) {
                 else if (v < b.min)
                     expected[i] |= kStatusBelowSegmentation;
             }
-            for (int threads : kThreadCounts) {
-                std::vector<std::uint8_t> mask = start;
-                OnThreads(threads, [&] {
-                    GetSegmentation(mask.data(), STypedData(const_cast<float*>(f.values.data()), Flt32),
-                                    int(f.width), int(f.height), b.min, b.max);
-                });
-                EXPECT_EQ(mask, expected) << f.name << ", " << b.name << ", " << threads << " threads";
+            for (const bool avx2 : {true, false}) {
+                detail::SetAvx2Bins(avx2);
+                for (int threads : kThreadCounts) {
+                    std::vector<std::uint8_t> mask = start;
+                    OnThreads(threads, [&] {
+                        GetSegmentation(mask.data(), STypedData(const_cast<float*>(f.values.data()), Flt32),
+                                        int(f.width), int(f.height), b.min, b.max);
+                    });
+                    EXPECT_EQ(mask, expected) << f.name << ", " << b.name << ", " << threads << " threads"
+                                              << (avx2 ? "" : ", without AVX2");
+                }
             }
         }
     }
+    detail::SetAvx2Bins(true);
 }
 
 TEST(BandedPaths, UnmaskedFloatHistogramMatchesTheMaskedRule) {
