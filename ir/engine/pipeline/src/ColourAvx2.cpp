@@ -11,28 +11,45 @@ namespace tyx::ir::detail {
 
 std::size_t ColourRowAvx2(std::uint8_t* out, const std::uint8_t* index, const std::uint8_t* status,
                           const std::uint8_t* iso, std::size_t width, const std::uint32_t* words) noexcept {
-    const __m256i tintBits = _mm256_set1_epi32(31);
-    const __m256i isoStart = _mm256_set1_epi32(256);
+    const __m256i tintBits = _mm256_set1_epi16(31);
+    const __m256i isoStart = _mm256_set1_epi16(256);
     const __m256i zero = _mm256_setzero_si256();
-    auto eight = [](const std::uint8_t* p) {
-        return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    // Sixteen bytes widened to sixteen 16-bit lanes: the entries, at most 257 * 32 - 1, fit them,
+    // and half as many vector steps make them as with 32-bit lanes.
+    auto sixteen = [](const std::uint8_t* p) {
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     };
     std::size_t x = 0;
-    for (; x + 9 <= width; x += 8) {
-        __m256i start = eight(index + x);
+    for (; x + 17 <= width; x += 16) {
+        __m256i start = sixteen(index + x);
         if (iso)
-            start = _mm256_blendv_epi8(isoStart, start, _mm256_cmpeq_epi32(eight(iso + x), zero));
-        __m256i entry = _mm256_slli_epi32(start, 5);
+            start = _mm256_blendv_epi8(isoStart, start, _mm256_cmpeq_epi16(sixteen(iso + x), zero));
+        __m256i entry = _mm256_slli_epi16(start, 5);
         if (status)
-            entry = _mm256_add_epi32(entry, _mm256_and_si256(eight(status + x), tintBits));
-        // The entries go through one store to the stack and come back as plain loads, which keep
-        // more look-ups in flight than a gather of the eight words does. Pixel by pixel in order:
-        // each store's fourth byte is the next pixel's first.
-        alignas(32) std::uint32_t entries[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(entries), entry);
+            entry = _mm256_add_epi16(entry, _mm256_and_si256(sixteen(status + x), tintBits));
+        // Each entry goes straight from its lane to the address of its look-up: on processors whose
+        // stores to the stack reach later plain loads late, that keeps more look-ups in flight than
+        // one store of the entries does, and more than a gather of the words. Pixel by pixel in
+        // order: each store's fourth byte is the next pixel's first.
+        const __m128i low = _mm256_castsi256_si128(entry), high = _mm256_extracti128_si256(entry, 1);
         std::uint8_t* to = out + 3 * x;
-        for (int k = 0; k < 8; ++k)
-            std::memcpy(to + 3 * k, &words[entries[k]], 4);
+        const auto put = [&](int k, int entryOf) { std::memcpy(to + 3 * k, &words[entryOf], 4); };
+        put(0, _mm_extract_epi16(low, 0));
+        put(1, _mm_extract_epi16(low, 1));
+        put(2, _mm_extract_epi16(low, 2));
+        put(3, _mm_extract_epi16(low, 3));
+        put(4, _mm_extract_epi16(low, 4));
+        put(5, _mm_extract_epi16(low, 5));
+        put(6, _mm_extract_epi16(low, 6));
+        put(7, _mm_extract_epi16(low, 7));
+        put(8, _mm_extract_epi16(high, 0));
+        put(9, _mm_extract_epi16(high, 1));
+        put(10, _mm_extract_epi16(high, 2));
+        put(11, _mm_extract_epi16(high, 3));
+        put(12, _mm_extract_epi16(high, 4));
+        put(13, _mm_extract_epi16(high, 5));
+        put(14, _mm_extract_epi16(high, 6));
+        put(15, _mm_extract_epi16(high, 7));
     }
     return x;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The frame colouring by the colour table, eight pixels at a time, built for processors with AVX2
+// The frame colouring by the colour table, sixteen pixels at a time, built for processors with AVX2
 // (ColourAvx2.cpp is compiled for it alone and called only where UseAvx2Bins() of BinsAvx2.h
 // holds). Internal to the pipeline library.
 #include <cstddef>
@@ -9,10 +9,10 @@ namespace tyx::ir::detail {
 
 // The first pixels of a row of width pixels by the colour table: pixel x takes the three first
 // bytes of words[start * 32 + tint], its start index[x], or 256 where iso (one isotherm's mask
-// row, or null) is set, its tint status[x] & 31 (0 without status). Eight pixels at a time while
+// row, or null) is set, its tint status[x] & 31 (0 without status). Sixteen pixels at a time while
 // at least one pixel is left after them: each pixel is a four-byte store, whose fourth byte the
-// next pixel's store overwrites, so the eighth writes the first byte after the eight, which the
-// caller writes again. Returns the first pixel not written.
+// next pixel's store overwrites, so the sixteenth writes the first byte after the sixteen, which
+// the caller writes again. Returns the first pixel not written.
 std::size_t ColourRowAvx2(std::uint8_t* out, const std::uint8_t* index, const std::uint8_t* status,
                           const std::uint8_t* iso, std::size_t width, const std::uint32_t* words) noexcept;
 

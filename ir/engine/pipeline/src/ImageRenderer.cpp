@@ -482,7 +482,7 @@ void ColourTableRow(std::uint8_t* out, const std::uint8_t* index, const unsigned
         return &words[start * kTintStates + tint];
     };
     std::uint32_t x = 0;
-    // Rows of indexes with at most one isotherm go eight pixels at a time where the processor can.
+    // Rows of indexes with at most one isotherm go sixteen pixels at a time where the processor can.
     static_assert(kTintStates == 32, "ColourRowAvx2 takes start * 32 + (status & 31)");
     if constexpr (kIndexes && kIsos >= 0) {
         if (detail::UseAvx2Bins())

@@ -2,7 +2,7 @@
 // other pixels one by one: on frames whose status bits, isotherms and bad pixels fall on some rows
 // only, every pixel must come out as the one-pixel decision (GetPixelColor) gives it, and the
 // bytes past each row's pixels must stay untouched. Random frames of several bands answer the same
-// on one thread and on seven, with and without the eight-pixel colouring of AVX2 processors, also
+// on one thread and on seven, with and without the sixteen-pixel colouring of AVX2 processors, also
 // after the palette, the isotherm colours or the saturation setting change between two renderings.
 // A renderer taking frame after frame, with its kept lists, draws what a fresh one draws.
 // oneTBB before Qt, whose emit macro would break its headers.
@@ -186,7 +186,8 @@ TEST(ImageRenderer, RowsMatchThePixelDecision) {
 
 namespace {
 
-// Random frames of width x height against the one-pixel decision, on one thread and on seven.
+// Random frames of width x height against the one-pixel decision, on one thread and on seven, in
+// bitmaps whose rows have padding past their pixels that must stay untouched.
 void RandomFramesMatchThePixelDecision(std::uint32_t width, std::uint32_t height) {
     const struct {
         const char* name;
@@ -234,7 +235,7 @@ void RandomFramesMatchThePixelDecision(std::uint32_t width, std::uint32_t height
                     roi->color = std::uint32_t(random()) & 0x00FFFFFFu;
                     isos.push_back(IsothermOf(*roi));
                 }
-                SOwnedBitmap out(width, height);
+                SOwnedBitmap out(width, height, 0xCD, 5);
                 ASSERT_TRUE(f.renderer.Render(out.bitmap));
                 const std::uint8_t* indexes = f.scale.paletteIndexes();
                 for (std::uint32_t y = 0; y < height; ++y) {
@@ -259,11 +260,14 @@ TEST(ImageRenderer, RandomFramesMatchThePixelDecisionOnAnyThreads) {
     // A width that is no multiple of four nor of eight, and enough rows for several bands.
     for (const bool avx2 : {true, false}) {
         detail::SetAvx2Bins(avx2);
-        SCOPED_TRACE(avx2 ? "eight pixels at a time where the processor can" : "without AVX2");
+        SCOPED_TRACE(avx2 ? "sixteen pixels at a time where the processor can" : "without AVX2");
         RandomFramesMatchThePixelDecision(643, 157);
-        // Rows too short for the eight-pixel steps, and rows that leave fewer than two pixels.
+        // Rows too short for the sixteen-pixel steps, rows that leave fewer than two pixels, and
+        // rows whose last sixteen pixels go one by one.
         RandomFramesMatchThePixelDecision(9, 5);
         RandomFramesMatchThePixelDecision(17, 5);
+        RandomFramesMatchThePixelDecision(33, 5);
+        RandomFramesMatchThePixelDecision(48, 5);
     }
     detail::SetAvx2Bins(true);
 }

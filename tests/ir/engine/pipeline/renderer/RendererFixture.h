@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace tyx::ir::test {
 
@@ -66,12 +67,26 @@ struct SRendererFixture {
     }
 };
 
-// An owned 24-bit bitmap whose every byte starts as fill.
+// A 24-bit bitmap of its own whose every byte starts as fill.
 struct SOwnedBitmap {
     tyx::SBitmap bitmap;
-    SOwnedBitmap(std::uint32_t width, std::uint32_t height, std::uint8_t fill = 0xCD) {
+    std::vector<std::uint8_t> storage;
+    // With padding, each row has that many bytes past its pixels (in place of the rounding to four
+    // bytes of CreateBitmap): they show a store landing past a row, which the next row's pixels
+    // would hide.
+    SOwnedBitmap(std::uint32_t width, std::uint32_t height, std::uint8_t fill = 0xCD,
+                 std::uint32_t padding = 0) {
         tyx::InitBitmap(bitmap);
-        tyx::CreateBitmap(bitmap, width, height, 24);
+        if (padding == 0) {
+            tyx::CreateBitmap(bitmap, width, height, 24);
+        } else {
+            storage.resize((std::size_t(width) * 3 + padding) * height);
+            bitmap.width = width;
+            bitmap.height = height;
+            bitmap.depth = 24;
+            bitmap.stride = width * 3 + padding;
+            bitmap.pixels = storage.data();
+        }
         if (bitmap.pixels)
             std::memset(bitmap.pixels, fill, std::size_t(bitmap.stride) * bitmap.height);
     }
