@@ -38,13 +38,23 @@ inline std::uint32_t NextInMask(const std::uint8_t* row, std::uint32_t from, std
     std::uint32_t x = from;
     if (x < width && row[x])
         return x;
-    // Long runs (the rows outside a region) go four words at a time.
+        // Long runs (the rows outside a region) go 32 bytes at a time, in registers.
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 32 <= width; x += 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 16));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(low, high), zero)) != 0xFFFF)
+            break;
+    }
+#else
     for (; x + 32 <= width; x += 32) {
         std::uint64_t words[4];
         std::memcpy(words, row + x, sizeof words);
         if (words[0] | words[1] | words[2] | words[3])
             break;
     }
+#endif
     for (; x + 8 <= width; x += 8) {
         std::uint64_t word;
         std::memcpy(&word, row + x, sizeof word);
@@ -184,11 +194,15 @@ public:
             plain += lanes.plain;
             if (x < taken) {
                 // The mask byte at x is set, so the last set one before taken lies at or after it.
+                // A column is kept or cleared by a mask of its byte's answer rather than multiplied
+                // by it: the compiler's vector loop would multiply 64-bit words.
+                std::uint64_t columns = 0;
                 for (std::uint32_t k = x; k < taken; ++k) {
                     const std::uint32_t in = maskRow[k] != 0 ? 1 : 0;
                     raw += in;
-                    sumX += std::int64_t(k) * std::int64_t(in);
+                    columns += k & (0u - in);
                 }
+                sumX += std::int64_t(columns);
                 last = static_cast<std::int32_t>(EndOfMask(maskRow, taken)) - 1;
                 x = NextInMask(maskRow, taken, width);
             }
@@ -227,10 +241,13 @@ public:
     // the first x that reached each, the pixel the one-by-one walk keeps: ties never replace, so
     // among equal values (zeros of both signs alike) the first wins, and an excluded pixel enters
     // the plain extremes as an infinity, which never replaces one. Answers whether every pixel of
-    // the row is plain (kept and not NaN).
+    // the row is plain (kept and not NaN). A float row walked without status whose pixels are all
+    // plain also gets its lane sums by the shift in the same pass: they go to sums and summed is
+    // set. Otherwise summed is cleared and the caller takes the sums.
     template <bool kStatus, class Read>
     bool AddSeededWholeRow(const void* data, Read read, std::size_t rowStart, std::uint32_t width,
-                           std::int32_t y, const std::uint8_t* statusRow) {
+                           std::int32_t y, const std::uint8_t* statusRow, double shift,
+                           std::array<double, 3>& sums, bool& summed) {
         constexpr double kInf = std::numeric_limits<double>::infinity();
         const auto kept = [&](std::uint32_t x) { return !kStatus || !(statusRow[x] & kStatusExcluded); };
         const auto at = [&](std::uint32_t x) { return read(data, rowStart + x); };
@@ -241,8 +258,14 @@ public:
         row.min.value = m_fig.min;
         row.max.value = m_fig.max;
         std::uint32_t x = 0;
-        if constexpr (kFloat)
-            x = FloatRowFigures<kStatus>(static_cast<const float*>(data) + rowStart, statusRow, width, row);
+        summed = false;
+        if constexpr (kFloat) {
+            const float* samples = static_cast<const float*>(data) + rowStart;
+            if constexpr (!kStatus)
+                summed = detail::FloatPlainRowFiguresAndSums(samples, width, shift, row, sums, x);
+            if (!summed)
+                x = FloatRowFigures<kStatus>(samples, statusRow, width, row);
+        }
         for (; x < width; ++x) {
             const double v = at(x);
             const std::int32_t xi = static_cast<std::int32_t>(x);
@@ -454,9 +477,12 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
     const auto wholeRow = [&](auto withStatus, CAccumulator& a, std::uint32_t r) {
         constexpr bool kRowStatus = decltype(withStatus)::value;
         const std::size_t rowStart = std::size_t(r) * f.width;
+        bool summed = false;
         const bool everyPlain = a.template AddSeededWholeRow<kRowStatus>(
             f.data, read, rowStart, f.width, static_cast<std::int32_t>(r),
-            kRowStatus ? f.status + rowStart : nullptr);
+            kRowStatus ? f.status + rowStart : nullptr, shift, rowSums[r], summed);
+        if (summed)
+            return;
         // A row of plain pixels alone adds every pixel's terms as they are.
         rowSums[r] = everyPlain ? RowSums<false, false, true>(f, read, r, SSpan{0, f.width}, shift)
                                 : RowSums<false, kRowStatus>(f, read, r, SSpan{0, f.width}, shift);
@@ -658,15 +684,16 @@ float FloatAtOrBelow(double v) {
     return f;
 }
 
-// Float samples against the limits made floats: the same bytes as the double comparison, sixteen
-// at a time, the comparisons' lane masks narrowed to bytes by saturating packs (all ones stays all
-// ones), which take a fraction of the shuffles a narrowing of the 0 or 1 words would.
+// Float samples against the limits made floats: the same bytes as the double comparison, 32 at a
+// time where the processor has AVX2 (FloatBandRowWide), then sixteen at a time, the comparisons'
+// lane masks narrowed to bytes by saturating packs (all ones stays all ones), which take a
+// fraction of the shuffles a narrowing of the 0 or 1 words would.
 template <>
 std::uint8_t MarkBandRow<float>(const float* __restrict samples, std::uint8_t* __restrict row,
                                 std::uint32_t width, double lo, double hi, std::uint8_t flip) {
     const float low = FloatAtOrAbove(lo), high = FloatAtOrBelow(hi);
-    std::uint32_t x = 0;
     std::uint8_t any = 0;
+    std::uint32_t x = detail::FloatBandRowWide(samples, row, width, low, high, flip, any);
 #if defined(__SSE2__)
     const __m128 lows = _mm_set1_ps(low), highs = _mm_set1_ps(high);
     const __m128i ones = _mm_set1_epi8(1), flips = _mm_set1_epi8(char(flip));
@@ -683,7 +710,8 @@ std::uint8_t MarkBandRow<float>(const float* __restrict samples, std::uint8_t* _
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), marked);
         anyBytes = _mm_or_si128(anyBytes, marked);
     }
-    any = _mm_movemask_epi8(_mm_cmpeq_epi8(anyBytes, _mm_setzero_si128())) == 0xFFFF ? 0 : 1;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(anyBytes, _mm_setzero_si128())) != 0xFFFF)
+        any = 1;
 #endif
     for (; x < width; ++x) {
         const float v = samples[x];

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace tyx::reduce::detail {
 
@@ -30,6 +35,61 @@ template <class Body> void RunOnWidestLanes(const Body& body) {
     }
 #endif
     body();
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// acc + x, rounded once as the addition rounds it (x times 1 is exact), on the multiply-add units:
+// the lane sums' loops are bound by the adding units, and the multiply-add units beside them
+// take a share of their additions. Called only where the processor has the fused multiply-add.
+[[gnu::target("avx2,fma")]] inline void AddOnFma(SDoubles& acc, const SDoubles& x) {
+    acc = SDoubles(_mm256_fmadd_pd(__m256d(x), _mm256_set1_pd(1.0), __m256d(acc)));
+}
+
+// v - shift by the same rule.
+[[gnu::target("avx2,fma")]] inline void LessOnFma(SDoubles& d, const SDoubles& v, double shift) {
+    d = SDoubles(_mm256_fmadd_pd(__m256d(v), _mm256_set1_pd(1.0), _mm256_set1_pd(-shift)));
+}
+
+// Runs body inside a function built for AVX2 and the fused multiply-add, every call in it
+// inlined, so that AddOnFma and LessOnFma become single instructions in its loops.
+template <class Body> [[gnu::target("avx2,fma"), gnu::flatten]] void RunWithAvx2Fma(const Body& body) {
+    body();
+}
+#endif
+
+// Runs body(kFma), a lambda always inlined, built for AVX2 and the fused multiply-add where the
+// processor has both (kFma true), else as RunOnWidestLanes does (kFma false). The lanes'
+// arithmetic is the same IEEE arithmetic either way.
+template <class Body> void RunOnWidestLanesWithFma(const Body& body) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool fma = HasAvx2() && HasFma();
+    if (fma) {
+        RunWithAvx2Fma([&]() __attribute__((always_inline)) { body(std::true_type()); });
+        return;
+    }
+#endif
+    RunOnWidestLanes([&]() __attribute__((always_inline)) { body(std::false_type()); });
+}
+
+// acc += x and d = v - shift, on the multiply-add units with kFma.
+template <bool kFma> [[gnu::always_inline]] inline void Add(SDoubles& acc, const SDoubles& x) {
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (kFma) {
+        AddOnFma(acc, x);
+        return;
+    }
+#endif
+    acc += x;
+}
+
+template <bool kFma> [[gnu::always_inline]] inline void Less(SDoubles& d, const SDoubles& v, double shift) {
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (kFma) {
+        LessOnFma(d, v, shift);
+        return;
+    }
+#endif
+    d = v - shift;
 }
 
 constexpr auto kLess = [](double a, double b) { return a < b; };
@@ -181,7 +241,166 @@ template <bool kMasked, bool kStatus>
     return x;
 }
 
+// FloatPlainRowFiguresAndSums: the extremes of the row's samples in lanes, as FloatRowFiguresBody
+// takes them without a mask or status, and the lane sums of RunLaneSums with kEvery, each eight
+// samples loaded once for both. The extremes' lanes start from the infinities: a row reaches
+// beyond a start exactly when its own extreme does, and the raw and the plain extreme, whatever
+// their starts, then share the first x of that value. The sums' loop is bound by its additions,
+// and the extremes take two operations beside them. The extremes go by blocks of kBlock samples:
+// each lane keeps the first block that brought its extreme (a later block replaces only when
+// strictly beyond), so the first sample of the row's extreme lies in the first of the blocks of
+// the lanes that reached it, and the search for it reads that block alone.
+constexpr std::uint32_t kBlock = 64;
+
+template <bool kFma>
+[[gnu::always_inline]] inline bool FloatPlainRowBody(const float* row, std::uint32_t width, double shift,
+                                                     SRowFigures& figures, std::array<double, 3>& sums,
+                                                     std::uint32_t& taken) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    SFloats low = SFloats{} + kInf, high = SFloats{} - kInf;
+    // Per lane, the block that brought its extreme (-1 for none yet), and the block under way.
+    SLaneMask lowAt = SLaneMask{} - 1, highAt = SLaneMask{} - 1, block = {};
+    // Lanes 0 to 3 and 4 to 7 of the values, the values less the shift and their squares.
+    SDoubles value0 = {}, value1 = {}, less0 = {}, less1 = {}, square0 = {}, square1 = {};
+    const std::uint32_t whole = width / kSumLanes * kSumLanes;
+    std::uint32_t x = 0;
+    while (x < whole) {
+        const std::uint32_t end = std::min(whole, x + kBlock);
+        SFloats blockLow = SFloats{} + kInf, blockHigh = SFloats{} - kInf;
+        for (; x < end; x += kSumLanes) {
+            SFloats v;
+            std::memcpy(&v, row + x, sizeof v);
+            blockLow = v < blockLow ? v : blockLow;
+            blockHigh = v > blockHigh ? v : blockHigh;
+            SDoubles a, b;
+            LoadDoubles(row + x, a);
+            LoadDoubles(row + x + 4, b);
+            // Five of the eight subtractions and additions go to the multiply-add units, which
+            // also take the two multiplications: the two kinds of unit then share the work evenly.
+            SDoubles da, db;
+            Less<kFma>(da, a, shift);
+            Less<kFma>(db, b, shift);
+            Add<kFma>(value0, a);
+            Add<kFma>(less0, da);
+            square0 += da * da;
+            Add<kFma>(value1, b);
+            less1 += db;
+            square1 += db * db;
+        }
+        const SLaneMask lower = blockLow<low, higher = blockHigh> high;
+        lowAt = lower ? block : lowAt;
+        low = lower ? blockLow : low;
+        highAt = higher ? block : highAt;
+        high = higher ? blockHigh : high;
+        block += 1;
+    }
+    // The rest of the row goes to its lanes one sample at a time, as in RunLaneSums, every sample
+    // taken as it is: a NaN among them makes the sums NaN as well.
+    double lanes[3][kSumLanes];
+    std::memcpy(lanes[0], &value0, sizeof value0);
+    std::memcpy(lanes[0] + 4, &value1, sizeof value1);
+    std::memcpy(lanes[1], &less0, sizeof less0);
+    std::memcpy(lanes[1] + 4, &less1, sizeof less1);
+    std::memcpy(lanes[2], &square0, sizeof square0);
+    std::memcpy(lanes[2] + 4, &square1, sizeof square1);
+    for (std::uint32_t i = x; i < width; ++i) {
+        const STerms t = PixelTerms(double(row[i]), true, shift);
+        for (int q = 0; q < 3; ++q)
+            lanes[q][i % kSumLanes] += t.x[q];
+    }
+    std::array<double, 3> rowSums;
+    for (int q = 0; q < 3; ++q) {
+        const double* l = lanes[q];
+        rowSums[q] = ((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7]));
+    }
+    // Only a NaN sample, or infinities of both signs in one lane, make the values' sum NaN.
+    if (rowSums[0] != rowSums[0])
+        return false;
+    const auto takeFirst = [&](const SFloats& lanesReached, const SLaneMask& at, SRowExtreme& raw,
+                               SRowExtreme& plain, auto better) {
+        float reached = lanesReached[0];
+        for (int l = 1; l < 8; ++l)
+            reached = better(lanesReached[l], reached) ? lanesReached[l] : reached;
+        const bool beyondRaw = better(reached, static_cast<float>(raw.value));
+        const bool beyondPlain = better(reached, static_cast<float>(plain.value));
+        if (!beyondRaw && !beyondPlain)
+            return;
+        std::int32_t first = -1;
+        for (int l = 0; l < 8; ++l) {
+            if (lanesReached[l] == reached && (first < 0 || at[l] < first))
+                first = at[l];
+        }
+        const std::uint32_t from = std::uint32_t(first) * kBlock;
+        const std::int32_t in = FirstEqual<false, false, false>(
+            row + from, nullptr, nullptr, std::min(whole, from + kBlock) - from, reached);
+        if (in < 0)
+            return;
+        const std::int32_t found = std::int32_t(from) + in;
+        if (beyondRaw)
+            raw.Take(double(row[found]), found, better);
+        if (beyondPlain)
+            plain.Take(double(row[found]), found, better);
+    };
+    takeFirst(low, lowAt, figures.rawMin, figures.min, kLess);
+    takeFirst(high, highAt, figures.rawMax, figures.max, kGreater);
+    figures.plain += x;
+    sums = rowSums;
+    taken = x;
+    return true;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// FloatBandRowWide's loop: the comparisons' lane masks narrowed to bytes by saturating packs (all
+// ones stays all ones), which pack within each 128-bit half; one permutation of the 32-bit groups
+// puts the bytes back in the samples' order.
+[[gnu::target("avx2")]] std::uint32_t FloatBandRowAvx2(const float* samples, std::uint8_t* row,
+                                                       std::uint32_t width, float low, float high,
+                                                       std::uint8_t flip, std::uint8_t& any) {
+    const __m256 lows = _mm256_set1_ps(low), highs = _mm256_set1_ps(high);
+    const __m256i ones = _mm256_set1_epi8(1), flips = _mm256_set1_epi8(char(flip));
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    __m256i anyBytes = _mm256_setzero_si256();
+    std::uint32_t x = 0;
+    for (; x + 32 <= width; x += 32) {
+        __m256i inside[4];
+        for (int q = 0; q < 4; ++q) {
+            const __m256 v = _mm256_loadu_ps(samples + x + 8 * q);
+            inside[q] = _mm256_castps_si256(
+                _mm256_and_ps(_mm256_cmp_ps(v, lows, _CMP_GE_OQ), _mm256_cmp_ps(v, highs, _CMP_LE_OQ)));
+        }
+        const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(inside[0], inside[1]),
+                                                 _mm256_packs_epi32(inside[2], inside[3]));
+        const __m256i marked =
+            _mm256_xor_si256(_mm256_and_si256(_mm256_permutevar8x32_epi32(bytes, order), ones), flips);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), marked);
+        anyBytes = _mm256_or_si256(anyBytes, marked);
+    }
+    if (!_mm256_testz_si256(anyBytes, anyBytes))
+        any = 1;
+    return x;
+}
+#endif
+
 } // namespace
+
+std::uint32_t FloatBandRowWide(const float* samples, std::uint8_t* row, std::uint32_t width, float low,
+                               float high, std::uint8_t flip, std::uint8_t& any) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = HasAvx2();
+    if (avx2)
+        return FloatBandRowAvx2(samples, row, width, low, high, flip, any);
+#endif
+    return 0;
+}
+
+bool FloatPlainRowFiguresAndSums(const float* row, std::uint32_t width, double shift, SRowFigures& figures,
+                                 std::array<double, 3>& sums, std::uint32_t& taken) {
+    bool plain = false;
+    RunOnWidestLanesWithFma([&](auto fma) __attribute__((always_inline)) {
+        plain = FloatPlainRowBody<decltype(fma)::value>(row, width, shift, figures, sums, taken);
+    });
+    return plain;
+}
 
 template <bool kStatus>
 std::uint32_t FloatRowFigures(const float* row, const std::uint8_t* status, std::uint32_t width,

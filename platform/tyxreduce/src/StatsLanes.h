@@ -71,6 +71,22 @@ template <bool kStatus>
 std::uint32_t FloatMaskedRowFigures(const float* row, const std::uint8_t* mask, const std::uint8_t* status,
                                     std::uint32_t width, SRowFigures& figures);
 
+// The figures and the lane sums of a float row of which every pixel lies in the region and none
+// is excluded, in one pass over its samples. The row's raw and plain extremes are then reached by
+// the same samples, so one search finds the first x of both. Answers false, with figures and sums
+// left as they were, where the sums come out NaN: a NaN sample makes them so (as infinities of both
+// signs in one lane may), and the caller then takes the row by FloatRowFigures and the lane sums
+// that leave NaNs out. Otherwise every sample of the row is plain: figures take the first taken
+// samples (a multiple of eight), as FloatRowFigures does, and sums are RunLaneSums' of the row.
+bool FloatPlainRowFiguresAndSums(const float* row, std::uint32_t width, double shift, SRowFigures& figures,
+                                 std::array<double, 3>& sums, std::uint32_t& taken);
+
+// The isotherm mask bytes of float samples, 32 at a time where the processor has AVX2: byte x is
+// 1 where low <= samples[x] <= high (NaN lies outside), swapped by flip (0 or 1). Answers how many
+// it wrote, a multiple of 32 (none without AVX2), and ORs the bytes written into any.
+std::uint32_t FloatBandRowWide(const float* samples, std::uint8_t* row, std::uint32_t width, float low,
+                               float high, std::uint8_t flip, std::uint8_t& any);
+
 // RunLaneSums of a run of one of the kWideSums types.
 template <bool kMasked, bool kStatus, bool kEvery, class Read>
 std::array<double, 3> RunSums(const SRun& run, Read read, double shift);

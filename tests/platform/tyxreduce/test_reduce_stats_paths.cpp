@@ -41,6 +41,8 @@ enum EValues {
                         // zero, crossing binades
     NearPowers,         // 2^30 plus a fine grid: every row's sums cross a power of two, with ties
     HugeSpikes,         // small values, and now and then 2^60 to 2^64 or 2^500 of either sign
+    FloatSpikes,        // small values, and now and then 2^40 to 2^44 of either sign, all finite as
+                        // floats: once a row holds one, its sums round by the order of its terms
     Subnormals,         // subnormal and tiny values: sums start subnormal and grow into the normals
     MostlyZeros,        // zeros of both signs with a few small values between
     FullRange,          // integers over their type's whole range
@@ -112,6 +114,8 @@ const SCase kCases[] = {
      MarksOnly, true, false, true},
     {"uint16, full mask, scattered exclusions", tyx::UInt16, 45, 30, 45, FullMask, ScatteredExclusions,
      false},
+    {"float, whole frame, infinities of both signs, marks only", tyx::Flt32, 203, 24, 203, NoMask, MarksOnly,
+     false, true},
 };
 
 // Frames of many parts' worth of rows: the region's later rows are then shared out.
@@ -149,6 +153,8 @@ const SCase kLargeCases[] = {
      MarksOnly, false, false, false, false, SceneRamp, true},
     {"float, spot mask, records in every row, scattered exclusions", tyx::Flt32, 400, 220, 400, SpotMask,
      ScatteredExclusions, true, false, false, false, RowRecords},
+    {"float, full mask, zeros of both signs lowest, wide rows", tyx::Flt32, 700, 130, 700, FullMask, NoStatus,
+     false, false, true},
 };
 
 // Frames whose values stress the shared-out sums, each against the sample form.
@@ -197,6 +203,12 @@ const SCase kSumCases[] = {
      false, false, HalfwayTerms},
     {"float, a camera's scene, full mask, status", tyx::Flt32, 640, 256, 640, FullMask, RandomStatus, false,
      false, false, false, SceneRamp},
+    {"float, a camera's scene, wide rows, marks only", tyx::Flt32, 700, 200, 700, NoMask, MarksOnly, false,
+     false, false, false, SceneRamp},
+    // Whole rows without exclusions: the floats of a camera's scene sum exactly in doubles in any
+    // order, these do not.
+    {"float, spikes, whole frame, marks only", tyx::Flt32, 700, 200, 700, NoMask, MarksOnly, false, false,
+     false, false, FloatSpikes},
 };
 
 std::uint8_t MaskByte(const SCase& c, std::uint32_t x, std::uint32_t y, std::mt19937& random) {
@@ -260,6 +272,10 @@ double DrawValue(EValues values, double position, std::mt19937& random) {
         return pick == 0  ? sign * 0x1p500
                : pick < 4 ? sign * std::ldexp(1.0 + random() % 16, 60)
                           : unit(random) + 50.0;
+    }
+    case FloatSpikes: {
+        const double sign = random() % 2 ? 1.0 : -1.0;
+        return random() % 150 == 0 ? sign * std::ldexp(1.0 + random() % 16, 40) : unit(random) + 50.0;
     }
     case Subnormals:
         return std::floor(bits(20)) * 0x1p-1074 * (random() % 3 == 0 ? 0x1p60 : 1.0);
@@ -542,7 +558,8 @@ TEST(ReduceStatsPaths, FloatIsothermMaskMatchesTheDoubleComparison) {
         {"NaN high limit", -5.0, kNan},
         {"empty band", 4.0, -4.0},
     };
-    constexpr std::uint32_t width = 67, height = 9, stride = 70;
+    // Rows of two blocks of 32 samples, one of 16 and three more: each width of the mask's loops.
+    constexpr std::uint32_t width = 83, height = 9, stride = 86;
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(-8.0f, 8.0f);
     std::vector<float> frame(std::size_t(width) * height);
