@@ -197,20 +197,29 @@ std::size_t FloatLinearIndexes(const float* values, std::size_t n, double a, dou
         counter.emplace(*frame);
     const __m256d va = _mm256_set1_pd(a), vgain = _mm256_set1_pd(gain), vzero = _mm256_setzero_pd();
     const __m256d vtop = _mm256_set1_pd(255.0);
-    // VMINPD(p, 255) gives 255 for a NaN p, which the mask of p > 0 clears.
-    auto fourIndexes = [&](__m128 x) {
-        const __m256d p = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(x), va), vgain);
-        return _mm256_cvttpd_epi32(
-            _mm256_and_pd(_mm256_cmp_pd(p, vzero, _CMP_GT_OQ), _mm256_min_pd(p, vtop)));
+    // Four values widened to double straight from memory. VMAXPD(p, 0) is "p > 0 ? p : 0", so
+    // that any p not above 0 (a NaN too) becomes +0, and VMINPD(m, 255), "m < 255 ? m : 255",
+    // holds the rest to 255: the indexes of the rule.
+    auto fourIndexes = [&](const float* four) {
+        const __m256d p = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(four)), va), vgain);
+        return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(p, vzero), vtop));
     };
     std::size_t k = 0;
+    // Sixteen indexes to a store, and eight for what remains.
+    for (; k + 16 <= n; k += 16) {
+        const __m128i low = _mm_packs_epi32(fourIndexes(values + k), fourIndexes(values + k + 4));
+        const __m128i high = _mm_packs_epi32(fourIndexes(values + k + 8), fourIndexes(values + k + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(low, high));
+        if constexpr (kFrame) {
+            counter->Count(_mm256_loadu_ps(values + k));
+            counter->Count(_mm256_loadu_ps(values + k + 8));
+        }
+    }
     for (; k + 8 <= n; k += 8) {
-        const __m256 x = _mm256_loadu_ps(values + k);
-        const __m128i words =
-            _mm_packs_epi32(fourIndexes(_mm256_castps256_ps128(x)), fourIndexes(_mm256_extractf128_ps(x, 1)));
+        const __m128i words = _mm_packs_epi32(fourIndexes(values + k), fourIndexes(values + k + 4));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(words, words));
         if constexpr (kFrame)
-            counter->Count(x);
+            counter->Count(_mm256_loadu_ps(values + k));
     }
     return k;
 }

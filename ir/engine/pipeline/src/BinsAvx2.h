@@ -44,10 +44,11 @@ struct SFrameBins {
 std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, float hi, float factor,
                                 std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
                                 std::uint32_t& first, std::uint32_t& last, const SFrameBins& frame) noexcept;
-// The linear renderer's palette indexes of float values, eight at a time, for k from 0 to a
-// multiple of 8 at most n, which it returns: p = (the value widened to double - a) * gain, and
-// out[k] = min(p, 255) truncated where p is above 0, else 0 (a NaN p too). The same IEEE operations
-// in the same order as its two-lane loop, so the indexes are the same bit for bit.
+// The linear renderer's palette indexes of float values, sixteen or eight at a time, for k from 0
+// to a multiple of 8 at most n, which it returns: p = (the value widened to double - a) * gain, and
+// out[k] = min(p, 255) truncated where p is above 0, else 0 (a NaN p too). p comes from the same
+// IEEE operations in the same order as in its two-lane loop, so the indexes are the same bit for
+// bit.
 std::size_t FloatLinearIndexesAvx2(const float* values, std::size_t n, double a, double gain,
                                    std::uint8_t* out) noexcept;
 // The same, and each value's bin of frame counted into frame's tables as CountFloatBinsAvx2 counts

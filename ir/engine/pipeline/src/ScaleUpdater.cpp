@@ -28,8 +28,19 @@ CScaleUpdater::~CScaleUpdater() {
     Fini();
 }
 
+bool CScaleUpdater::DrawsLinear() const {
+    return m_scaleMode != SCALE_PE && m_scaleMode != SCALE_DDE && m_scaleMode != SCALE_APE &&
+           m_scaleMode != SCALE_CUSTOM;
+}
+
 bool CScaleUpdater::TakesFramesPerCount() const {
-    return !m_lockScale && ((m_scaleMode == SCALE_PE && !m_peRenderer.useLog()) || m_scaleMode == SCALE_APE);
+    // The linear renderer takes from the counts only the display histogram and its range, which
+    // then cost a walk over the counts rather than a bin and a range step per pixel. That pays for
+    // the reduction's count of the samples on one thread; on more, the count's tables cost the
+    // reduction more than the threads' share of the bins per pixel does.
+    const bool linearByCount = DrawsLinear() && !m_asRenderer.useLog() && CrewThreads() == 1;
+    return !m_lockScale &&
+           ((m_scaleMode == SCALE_PE && !m_peRenderer.useLog()) || m_scaleMode == SCALE_APE || linearByCount);
 }
 
 detail::CFrameCounts* CScaleUpdater::SampleCountStore() {
@@ -181,17 +192,20 @@ void CScaleUpdater::Update() {
     const bool byCount = d.handOffs.valuesByCount && d.final.data == d.converted.data &&
                          d.final.type == tyx::Flt32 && d.corrected.type == tyx::UInt16 && d.corrected.data;
     const bool plateauByCount = byCount && (m_scaleMode == SCALE_PE || m_scaleMode == SCALE_APE);
-    if (plateauByCount && !m_frameCounts)
+    // The linear renderer's indexes need no counts: such a frame takes only its histogram and the
+    // histogram's range from them.
+    const bool linearByCount = byCount && DrawsLinear() && TakesFramesPerCount();
+    if ((plateauByCount || linearByCount) && !m_frameCounts)
         m_frameCounts = std::make_unique<detail::CFrameCounts>();
     const std::uint16_t* const frameCounts = d.corrected.as<const std::uint16_t>();
 
     // The histogram's range and centres first. Its count then runs beside the palette indexes,
     // which read the centres but not the counts, so that each fills the other's waits. A frame
-    // the plateau renderer takes per count is counted first (with the reduction's counts, where
-    // it counted them along), and its range found from the values of the counts it shows.
+    // taken per count is counted first (with the reduction's counts, where it counted them along),
+    // and its range found from the values of the counts it shows.
     const auto bins = std::uint16_t(kHistogramBins);
     const std::size_t pixels = std::size_t(d.width) * d.height;
-    const bool countsAhead = plateauByCount && TakesFramesPerCount() && pixels > 0;
+    const bool countsAhead = ((plateauByCount && TakesFramesPerCount()) || linearByCount) && pixels > 0;
     detail::SHistogramRange histogram;
     float countsLo = 0.0f, countsHi = 0.0f;
     if (countsAhead) {
@@ -205,8 +219,11 @@ void CScaleUpdater::Update() {
         histogram = detail::PrepareHistogram(d.final, d.width, d.height, m_histogramCounts.data(),
                                              m_histogramValues.data(), bins);
     // A float frame is counted in the threads' tables the stage keeps (where the processor has
-    // AVX2), so that the count allocates nothing; the counts are the same.
-    const bool keptTables = histogram.count && d.final.type == tyx::Flt32 && detail::UseAvx2Bins();
+    // AVX2, or where it is counted per count), so that the count allocates nothing; the counts are
+    // the same.
+    const bool linearCounts = linearByCount && countsAhead && histogram.count;
+    const bool keptTables =
+        histogram.count && d.final.type == tyx::Flt32 && (detail::UseAvx2Bins() || linearCounts);
     if (keptTables && !m_frameCount)
         m_frameCount = std::make_unique<detail::CFrameHistogramCount>(bins);
     const auto countHistogram = [&] {
@@ -313,20 +330,23 @@ void CScaleUpdater::Update() {
     }
     auto gather = [&](std::size_t first, std::size_t last) {
         constexpr std::uint32_t kBlock = 64;
+        // Locals the tables' byte stores cannot alias, so that nothing is fetched again per pixel.
         std::uint8_t* __restrict table = m_statusTables[detail::SlotIn(slots)].data();
+        const std::uint8_t* __restrict bits = status;
+        const std::uint8_t* __restrict index = indexes;
         for (std::size_t start = first; start < last; start += kBlock) {
             const std::size_t end = std::min<std::size_t>(last, start + kBlock);
-            if (!tyx::AnyByteSet(status + start, end - start))
+            if (!tyx::AnyByteSet(bits + start, end - start))
                 continue;
             std::size_t i = start;
             for (; i + 4 <= end; i += 4) {
-                table[indexes[i]] |= status[i];
-                table[256 + indexes[i + 1]] |= status[i + 1];
-                table[512 + indexes[i + 2]] |= status[i + 2];
-                table[768 + indexes[i + 3]] |= status[i + 3];
+                table[index[i]] |= bits[i];
+                table[256 + index[i + 1]] |= bits[i + 1];
+                table[512 + index[i + 2]] |= bits[i + 2];
+                table[768 + index[i + 3]] |= bits[i + 3];
             }
             for (; i < end; ++i)
-                table[indexes[i]] |= status[i];
+                table[index[i]] |= bits[i];
         }
     };
     detail::CIndexPieces gatherAlong(gather);
@@ -347,13 +367,12 @@ void CScaleUpdater::Update() {
     // The plateau renderers bin a float frame on their linear axis, and the linear renderer indexes
     // it, in a pass of their own over the pixels: the histogram is counted in that pass where it
     // can be, and beside the indexes else.
-    const bool linear = m_scaleMode != SCALE_PE && m_scaleMode != SCALE_DDE && m_scaleMode != SCALE_APE &&
-                        m_scaleMode != SCALE_CUSTOM;
+    const bool linear = DrawsLinear();
     const bool linearPass = (m_scaleMode == SCALE_PE && !m_peRenderer.useLog()) ||
                             (m_scaleMode == SCALE_APE && !m_apeRenderer.getUseLog()) ||
                             (linear && !m_asRenderer.useLog());
-    const bool countAlong =
-        histogram.count && !m_lockScale && linearPass && d.final.type == tyx::Flt32 && detail::UseAvx2Bins();
+    const bool countAlong = histogram.count && !m_lockScale && linearPass && d.final.type == tyx::Flt32 &&
+                            detail::UseAvx2Bins() && !linearCounts;
     if (keptTables)
         m_frameCount->Begin(histogram, m_histogramCounts.data());
     // One store of per-count tables serves both plateau renderers: it goes to the one that renders.
@@ -365,7 +384,16 @@ void CScaleUpdater::Update() {
         else
             m_apeRenderer.TakeValuesByCount(frameCounts, d.handOffs.valuesByCount, m_frameCounts.get());
     }
-    if (countAlong) {
+    if (linearCounts) {
+        // Each count the frame shows adds its pixels to the bin of its value.
+        const float* const values = d.handOffs.valuesByCount;
+        const std::uint32_t* const countPixels = m_frameCounts->Pixels();
+        m_frameCounts->ForEachBlock([&](std::size_t, std::uint32_t first, std::uint32_t last) {
+            m_frameCount->Add(values, countPixels, first, last);
+        });
+        m_frameCount->Finish();
+        buildIndexesGathering();
+    } else if (countAlong) {
         m_peRenderer.CountFrameHistogramAlong(m_frameCount.get());
         m_apeRenderer.CountFrameHistogramAlong(m_frameCount.get());
         m_asRenderer.CountFrameHistogramAlong(m_frameCount.get());

@@ -885,14 +885,14 @@ TEST(BandedPaths, BinsOfManyValuesMatchTheBinOfEachValue) {
 }
 
 // The scale stage of frames whose values were read from a table by their 16-bit counts, rendered
-// in PE and APE modes (APE also on the log axis) per count (the reducer's hand-off given) and per
-// pixel (the same values without it), frame after frame on one thread and on seven: the same
-// palette indexes, per-value indexes, scale, index status, frame histogram and renderer tables
-// (the PE map too). The tables give NaNs, infinities, values on the range's ends and past them,
+// in PE, APE and Linear modes (APE also on the log axis) per count (the reducer's hand-off given)
+// and per pixel (the same values without it), frame after frame on one thread and on seven: the
+// same palette indexes, per-value indexes, scale, index status, frame histogram and renderer
+// tables (the PE map too). The tables give NaNs, infinities, values on the range's ends and past them,
 // values on and beside bin edges, and zeros of both signs among an index's highest values; the
 // frames move their counts over the table and change size, with the frame's own factor and with a
 // fixed one.
-TEST(BandedPaths, PlateauStagesByCountMatchThePerPixelPath) {
+TEST(BandedPaths, StagesByCountMatchThePerPixelPath) {
     constexpr std::size_t kCounts = 65536;
     struct STable {
         const char* name;
@@ -955,7 +955,7 @@ TEST(BandedPaths, PlateauStagesByCountMatchThePerPixelPath) {
     struct SMode {
         EScaleMode mode;
         bool useLog;
-    } const modes[] = {{SCALE_PE, false}, {SCALE_APE, false}, {SCALE_APE, true}};
+    } const modes[] = {{SCALE_PE, false}, {SCALE_APE, false}, {SCALE_APE, true}, {SCALE_LINEAR, false}};
     for (const SMode& m : modes)
         for (EUnit unit : {unitCounts, unitTemperatureFactory}) {
             for (const STable& table : tables) {
@@ -1009,7 +1009,9 @@ TEST(BandedPaths, PlateauStagesByCountMatchThePerPixelPath) {
                     }
                     for (int i = 0; i < 3; ++i) {
                         const SResult &a = results[i], &b = results[3];
-                        const std::string what = std::string(m.mode == SCALE_PE ? "PE, " : "APE, ") +
+                        const std::string what = std::string(m.mode == SCALE_PE    ? "PE, "
+                                                             : m.mode == SCALE_APE ? "APE, "
+                                                                                   : "Linear, ") +
                                                  (m.useLog ? "log axis, " : "") + table.name + ", " + f.name +
                                                  ", unit " + std::to_string(int(unit)) + ", run " +
                                                  std::to_string(i);

@@ -1,10 +1,11 @@
 // The whole pipeline on frames of many bands, on one thread and on seven: with segmentation and a
 // value isotherm on, every scale mode gives the same pictures, status bytes, palette indexes,
 // scale, index status, isotherm mask and statistics whatever the number of threads. The plateau
-// modes, which take a frame read from a table by its counts once per count, give the same frame
-// by frame as when the reducer's hand-off is taken back, where they take it per pixel, and the same
-// with the reducer's counts of the samples as when the scale stage counts them itself, whatever
-// order the stages run in and whatever changes between a reduction and the scale stage.
+// modes, which take a frame read from a table by its counts once per count, and the linear mode,
+// which takes its display histogram from the counts on one thread, give the same frame by frame as
+// when the reducer's hand-off is taken back, where they take it per pixel, and the same with the
+// reducer's counts of the samples as when the scale stage counts them itself, whatever order the
+// stages run in and whatever changes between a reduction and the scale stage.
 // oneTBB before Qt, whose emit macro would break its headers.
 #include <oneapi/tbb/task_arena.h>
 
@@ -153,19 +154,22 @@ TEST(PipelineBands, EveryModeGivesTheSameFrameOnOneThreadAndOnSeven) {
     }
 }
 
-TEST(PipelineBands, PlateauModesByCountGiveTheFramesOfThePerPixelPath) {
+TEST(PipelineBands, ModesByCountGiveTheFramesOfThePerPixelPath) {
     const fx::SMovie spec = ManyBands(3);
     const fx::CTempMovie temp(spec);
     ASSERT_FALSE(temp.path().empty());
-    // The two plateau modes in turn take their frames per count in one store of tables, each
-    // after a frame the other left in it.
+    // The modes in turn take their frames per count in one store of tables, each after a frame
+    // another left in it.
     const struct {
         const char* name;
         std::vector<EScaleMode> modes;
     } runs[] = {{"PE", {SCALE_PE}},
                 {"APE", {SCALE_APE}},
+                {"Linear", {SCALE_LINEAR}},
                 {"PE then APE", {SCALE_PE, SCALE_APE}},
-                {"APE then PE", {SCALE_APE, SCALE_PE}}};
+                {"APE then PE", {SCALE_APE, SCALE_PE}},
+                {"PE then Linear", {SCALE_PE, SCALE_LINEAR}},
+                {"Linear then APE", {SCALE_LINEAR, SCALE_APE}}};
     for (const auto& run : runs)
         for (int threads : {1, 7})
             for (unsigned last = 0; last < spec.frames; ++last) {
@@ -179,7 +183,7 @@ TEST(PipelineBands, PlateauModesByCountGiveTheFramesOfThePerPixelPath) {
             }
 }
 
-TEST(PipelineBands, PlateauModesTakingTheReducersCountsGiveTheFramesOfTheirOwnCount) {
+TEST(PipelineBands, ModesTakingTheReducersCountsGiveTheFramesOfTheirOwnCount) {
     const fx::SMovie spec = ManyBands(3);
     const fx::CTempMovie temp(spec);
     ASSERT_FALSE(temp.path().empty());
@@ -189,7 +193,7 @@ TEST(PipelineBands, PlateauModesTakingTheReducersCountsGiveTheFramesOfTheirOwnCo
         for (std::size_t k = 0; k < d.status.size(); k += 97)
             d.status[k] |= reduce::kStatusBadPixel;
     };
-    for (EScaleMode mode : {SCALE_PE, SCALE_APE})
+    for (EScaleMode mode : {SCALE_PE, SCALE_APE, SCALE_LINEAR})
         for (bool segmentation : {true, false})
             for (bool bad : {false, true})
                 for (int threads : {1, 7})
@@ -208,7 +212,8 @@ TEST(PipelineBands, PlateauModesTakingTheReducersCountsGiveTheFramesOfTheirOwnCo
                             },
                             segmentation);
                         ASSERT_TRUE(along.ok) << what;
-                        EXPECT_TRUE(handed) << what;
+                        // The linear mode has the samples counted on one thread alone.
+                        EXPECT_EQ(handed, mode != SCALE_LINEAR || threads == 1) << what;
                         const SResult own = RunFrames(
                             temp.path(), {mode}, threads, last,
                             [&](SImageData& d) {
@@ -288,7 +293,7 @@ struct SStages {
 };
 
 // An order of the stages: frame f of frames, on an arena of threads[f % threads.size()] threads,
-// run by step from a pipeline whose base mode (PE or APE) is given.
+// run by step from a pipeline whose base mode (PE, APE or Linear) is given.
 struct SOrder {
     const char* name;
     unsigned frames;
@@ -324,7 +329,7 @@ std::vector<SResult> RunOrder(const SOrder& order, EScaleMode mode, const std::s
 // of the scale stage's own count per pixel, frame after frame. Counts along the reducer left
 // unmerged (a second reduction, another mode, a locked scale, a log axis, a filter, another frame
 // size or arena) must not reach the scale stage's counts of a later frame.
-TEST(PipelineBands, PlateauModesGiveThePerPixelFramesWhateverOrderTheStagesRunIn) {
+TEST(PipelineBands, ModesByCountGiveThePerPixelFramesWhateverOrderTheStagesRunIn) {
     const fx::SMovie spec = ManyBands(3);
     const fx::CTempMovie temp(spec);
     ASSERT_FALSE(temp.path().empty());
@@ -460,6 +465,14 @@ TEST(PipelineBands, PlateauModesGiveThePerPixelFramesWhateverOrderTheStagesRunIn
              s.Reduce();
              tbb::task_arena(f % 2 == 0 ? 1 : 3).execute([&] { s.Scale(); });
          }},
+        {"the reduction on one thread and the scale stage on three",
+         4,
+         {1},
+         [](SStages& s, EScaleMode, unsigned f) {
+             s.Read(f % 3);
+             s.Reduce();
+             tbb::task_arena(3).execute([&] { s.Scale(); });
+         }},
         {"the scale stage run twice on a frame",
          4,
          {7},
@@ -481,8 +494,9 @@ TEST(PipelineBands, PlateauModesGiveThePerPixelFramesWhateverOrderTheStagesRunIn
         if (!order.step)
             order.step = modeChanges(std::string(order.name).find("DDE") != std::string::npos ? SCALE_DDE
                                                                                               : SCALE_LINEAR);
-        for (EScaleMode mode : {SCALE_PE, SCALE_APE}) {
-            const std::string what = std::string(order.name) + (mode == SCALE_PE ? ", PE" : ", APE");
+        for (EScaleMode mode : {SCALE_PE, SCALE_APE, SCALE_LINEAR}) {
+            const std::string what = std::string(order.name) +
+                                     (mode == SCALE_PE ? ", PE" : (mode == SCALE_APE ? ", APE" : ", Linear"));
             const std::vector<SResult> byCount = RunOrder(order, mode, movie, false);
             const std::vector<SResult> perPixel = RunOrder(order, mode, movie, true);
             ASSERT_EQ(byCount.size(), order.frames) << what;

@@ -76,8 +76,8 @@ public:
     const tyx::TArray<unsigned char>& histogramIndexes() const { return m_histogramIndexes; }
 
     // The store of per-count tables that the reduction counts the samples of the next frame into
-    // as it reads them, when this stage would take that frame per count (a plateau mode on its
-    // linear axis for PE, the scale not locked); else null.
+    // as it reads them, when this stage would take that frame per count (TakesFramesPerCount);
+    // else null.
     detail::CFrameCounts* SampleCountStore();
 
     CPERenderer& peRenderer() { return m_peRenderer; }
@@ -93,8 +93,11 @@ public:
 
 private:
     // Whether the scale mode and its options take a frame per count when its values allow it: PE on
-    // its linear axis or APE, the scale not locked.
+    // its linear axis, APE, or a mode the linear renderer draws on its linear axis on a crew of one
+    // thread, the scale not locked.
     bool TakesFramesPerCount() const;
+    // Whether the mode is drawn by the linear renderer.
+    bool DrawsLinear() const;
     bool PrepareRenderers();
     tyx::reduce::EIsothermUnit FrameIsothermUnit() const;
 
