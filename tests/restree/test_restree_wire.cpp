@@ -7,12 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace tyx::res;
@@ -331,6 +339,100 @@ TEST(ResTreeWire, ChunksOfARewrittenFileArriveWithTheirNewCRC) {
         server.Stop();
     }
     resDestroy(other);
+    resDestroy(local);
+}
+
+// Replies that meet a full socket arrive whole and in order once the peer reads again. Each request
+// reaches the server on its own, so that the server writes each reply itself while its socket has
+// room, until one meets the full socket part-way and the sending thread is left the rest, and the
+// replies after it queue behind; the peer reads nothing until it has asked for more bytes than
+// both ends of the connection hold.
+TEST(ResTreeWire, RepliesHeldByAFullSocketArriveWholeAndInOrder) {
+    const tyx::test::CTempDir temp("restree-wire");
+    const std::string file = temp.file("tree.resdb");
+    resSResTree* local = nullptr;
+    ASSERT_EQ(reserrOk, resOpenDB(&local, file.c_str()));
+    std::string text(256 * 1024, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + (i * 7 + (i >> 10)) % 26);
+    resSAttributes attributes{};
+    attributes.type = resTypeASCII;
+    attributes.readable = true;
+    resSValue value{};
+    value.type = resTypeASCII;
+    value.value.asciiValue = text.data();
+    value.size = static_cast<std::uint32_t>(text.size() + 1);
+    ASSERT_EQ(reserrOk, resAddResource(local, ".big", &attributes, nullptr, &value));
+    {
+        // The requests the server took, counted by its hook; declared first, so that they outlive it.
+        std::mutex lock;
+        std::condition_variable changed;
+        int asked = 0;
+        test::CTreeServer server(local);
+        server.SetValueHook([&](test::CTreeServer::EValueRequest, const std::string&) {
+            std::lock_guard<std::mutex> guard(lock);
+            ++asked;
+            changed.notify_all();
+        });
+        const std::uint16_t port = server.ListenTCP();
+        ASSERT_NE(0, port);
+        // Closed on every way out, so that a server writing to a peer that stopped reading is let go.
+        struct SPeer {
+            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ~SPeer() { ::close(fd); }
+        } const peer;
+        const int fd = peer.fd;
+        ASSERT_GE(fd, 0);
+        // A small receive buffer, so that the server's send buffer fills soon.
+        const int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(0, ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+        // 40 replies of 256 KiB: more than the 4 MiB a loopback socket's send buffer grows to.
+        constexpr std::uint32_t kRequests = 40;
+        for (std::uint32_t id = 1; id <= kRequests; ++id) {
+            wire::CWriter w;
+            wire::Request(w, id, wire::opGet);
+            w.Str(".big");
+            const std::vector<unsigned char> frame = wire::Frame(w.data());
+            ASSERT_EQ(static_cast<ssize_t>(frame.size()),
+                      ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL));
+            std::unique_lock<std::mutex> guard(lock);
+            ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(5),
+                                         [&] { return asked >= static_cast<int>(id); }))
+                << "request " << id << " was not taken";
+        }
+        wire::CFrameParser parser;
+        std::vector<unsigned char> payload;
+        std::uint32_t next = 1;
+        // The bytes read, and those of the whole replies among them: the parser skips bytes that
+        // start no intact frame, such as the head of a reply that was cut and written again.
+        std::size_t received = 0;
+        std::size_t framed = 0;
+        while (next <= kRequests) {
+            pollfd p{fd, POLLIN, 0};
+            ASSERT_EQ(1, ::poll(&p, 1, 5000)) << "reply " << next << " did not come";
+            unsigned char* room = parser.Prepare(64 * 1024);
+            const ssize_t n = ::recv(fd, room, 64 * 1024, 0);
+            ASSERT_GT(n, 0) << "reply " << next;
+            parser.Commit(static_cast<std::size_t>(n));
+            received += static_cast<std::size_t>(n);
+            while (parser.Next(payload)) {
+                framed += 8 + payload.size() + 4; // the frame's header and CRC around the payload
+                wire::CReader r(payload.data(), payload.size());
+                EXPECT_EQ(next, r.U32());
+                EXPECT_EQ(wire::opGet | wire::kReplyBit, r.U8()) << "reply " << next;
+                EXPECT_EQ(reserrOk, r.I32()) << "reply " << next;
+                const SValue got = r.Value();
+                EXPECT_TRUE(r.ok() && got.type == resTypeASCII && got.text == text) << "reply " << next;
+                ++next;
+            }
+        }
+        EXPECT_EQ(received, framed);
+    }
     resDestroy(local);
 }
 

@@ -553,40 +553,80 @@ void CTreeServer::ReapConnections() {
 namespace {
 
 // A payload on its way out: the running CRC of its first checked bytes, and the ends that frame it
-// once the sender has taken the CRC of the rest.
+// once the CRC of the rest is taken.
 struct SFramed {
     std::vector<unsigned char> payload;
     std::size_t checked = 0;
     std::uint32_t running = 0;
-    bool damaged = false; // sent with a CRC that does not match
+    bool damaged = false;    // sent with a CRC that does not match
+    bool framed = false;     // ends are set
+    std::size_t written = 0; // bytes of the frame, ends included, on the socket already
     wire::SFrameEnds ends{};
+
+    std::size_t size() const { return sizeof ends.header + payload.size() + sizeof ends.trailer; }
+    // Takes the CRC of the bytes left unchecked and sets the ends.
+    void Frame() {
+        if (framed)
+            return;
+        const std::size_t size = payload.size();
+        ends = wire::FrameEnds(size, tyx::CalcCRC32(payload.data() + checked, size - checked, running));
+        if (damaged)
+            ends.trailer[0] ^= 0xFF;
+        framed = true;
+    }
 };
 
-// Writes framed payloads, in one system call when the socket takes them all, without copying
-// them; false when the peer is gone.
-bool SendFramed(int fd, std::vector<SFramed>& frames) {
+// The parts of the frames being written, and the frame each part belongs to.
+struct SWriteParts {
     std::vector<iovec> parts;
-    for (SFramed& frame : frames) {
-        parts.push_back({frame.ends.header, sizeof frame.ends.header});
-        parts.push_back({frame.payload.data(), frame.payload.size()});
-        parts.push_back({frame.ends.trailer, sizeof frame.ends.trailer});
+    std::vector<std::size_t> frames;
+};
+
+// Writes what is left of the framed payloads in as few system calls as the socket allows, without
+// copying them; flags go with every call (MSG_MORE, MSG_DONTWAIT). Each frame's written grows by
+// what went out. False when the peer is gone; true with bytes left when MSG_DONTWAIT found the
+// socket full.
+bool SendFramed(int fd, std::vector<SFramed>& frames, int flags, SWriteParts& scratch) {
+    std::vector<iovec>& parts = scratch.parts;
+    std::vector<std::size_t>& owners = scratch.frames;
+    parts.clear();
+    owners.clear();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SFramed& frame = frames[i];
+        std::size_t skip = frame.written;
+        const auto add = [&](unsigned char* data, std::size_t size) {
+            if (skip >= size) {
+                skip -= size;
+                return;
+            }
+            parts.push_back({data + skip, size - skip});
+            owners.push_back(i);
+            skip = 0;
+        };
+        add(frame.ends.header, sizeof frame.ends.header);
+        add(frame.payload.data(), frame.payload.size());
+        add(frame.ends.trailer, sizeof frame.ends.trailer);
     }
     std::size_t first = 0;
     while (first < parts.size()) {
         msghdr message{};
         message.msg_iov = parts.data() + first;
         message.msg_iovlen = std::min<std::size_t>(parts.size() - first, IOV_MAX);
-        ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        const ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL | flags);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (flags & MSG_DONTWAIT) && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
         if (n <= 0)
             return false;
-        auto sent = static_cast<std::size_t>(n);
-        while (first < parts.size() && sent >= parts[first].iov_len)
-            sent -= parts[first++].iov_len;
-        if (first < parts.size()) {
-            parts[first].iov_base = static_cast<unsigned char*>(parts[first].iov_base) + sent;
-            parts[first].iov_len -= sent;
+        for (auto sent = static_cast<std::size_t>(n); sent;) {
+            const std::size_t part = std::min(sent, parts[first].iov_len);
+            frames[owners[first]].written += part;
+            parts[first].iov_base = static_cast<unsigned char*>(parts[first].iov_base) + part;
+            parts[first].iov_len -= part;
+            sent -= part;
+            if (parts[first].iov_len == 0)
+                ++first;
         }
     }
     return true;
@@ -598,6 +638,9 @@ bool SendFramed(int fd, std::vector<SFramed>& frames) {
 // together, so that the next requests are read and answered while the last replies are finished
 // and sent, and the CRC's cost is shared by the two threads. A reply whose CRC is known (a file
 // chunk's) goes out with it. Notifications from other threads go through the same queue, in order.
+// The last reply to the requests at hand the serving thread writes itself when nothing is queued
+// or being written, as far as the socket takes it at once: a lone reply then costs no hand-over
+// to the sending thread and no wake-up of it.
 class CReplySender {
 public:
     explicit CReplySender(int fd) : m_fd(fd), m_thread([this] { Loop(); }) {}
@@ -608,14 +651,41 @@ public:
     // damaged: with a CRC that does not match; crc: the payload's CRC-32 when it is known.
     bool Queue(std::vector<unsigned char> payload, bool damaged = false,
                std::optional<std::uint32_t> crc = std::nullopt) {
-        // The serving thread reads the chunk too, the sender only writes: it takes the lesser part.
-        const std::size_t checked = crc ? payload.size() : payload.size() - payload.size() / 3;
-        const std::uint32_t running = crc ? *crc : tyx::CalcCRC32(payload.data(), checked);
-        std::unique_lock<std::mutex> guard(m_lock);
-        m_changed.wait(guard, [&] { return m_queue.size() < kMostQueued || m_broken || m_finish; });
-        if (m_broken || m_finish)
+        return Enqueue(Prepare(std::move(payload), damaged, crc));
+    }
+
+    // Queue, except that when nothing is queued or being written the reply is written on the
+    // calling thread, as far as the socket takes it without waiting; the sending thread writes
+    // what is left.
+    bool Send(std::vector<unsigned char> payload, bool damaged = false,
+              std::optional<std::uint32_t> crc = std::nullopt) {
+        SFramed frame = Prepare(std::move(payload), damaged, crc);
+        bool here = false;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_broken || m_finish)
+                return false;
+            here = !m_writing && m_queue.empty();
+            m_writing = here;
+        }
+        if (!here)
+            return Enqueue(std::move(frame));
+        frame.Frame();
+        m_direct.clear();
+        m_direct.push_back(std::move(frame));
+        const bool sent = SendFramed(m_fd, m_direct, MSG_DONTWAIT, m_directParts);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_writing = false;
+        if (!sent) {
+            Break();
             return false;
-        m_queue.push_back({std::move(payload), checked, running, damaged});
+        }
+        SFramed& written = m_direct.front();
+        if (written.written < written.size())
+            m_queue.push_front(std::move(written));
+        else
+            Recycle(std::move(written.payload));
+        // The sending thread may be waiting for the writing to end.
         m_changed.notify_all();
         return true;
     }
@@ -643,53 +713,97 @@ public:
     }
 
 private:
-    // Replies written with one system call at most, and replies queued at most.
-    static constexpr std::size_t kRepliesPerWrite = 8;
+    // Replies written with one system call at most (three parts each, within IOV_MAX), the bytes
+    // after which a write takes no further reply, and replies queued at most.
+    static constexpr std::size_t kRepliesPerWrite = IOV_MAX / 3;
+    static constexpr std::size_t kBytesPerWrite = 1024 * 1024;
     static constexpr std::size_t kMostQueued = 64;
+
+    // The reply with the CRC of its first part taken: all of it when crc is known; else the
+    // thread that made the reply, which also read its bytes, takes the larger part.
+    static SFramed Prepare(std::vector<unsigned char> payload, bool damaged,
+                           std::optional<std::uint32_t> crc) {
+        SFramed frame;
+        frame.checked = crc ? payload.size() : payload.size() - payload.size() / 3;
+        frame.running = crc ? *crc : tyx::CalcCRC32(payload.data(), frame.checked);
+        frame.damaged = damaged;
+        frame.payload = std::move(payload);
+        return frame;
+    }
+
+    bool Enqueue(SFramed frame) {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [&] { return m_queue.size() < kMostQueued || m_broken || m_finish; });
+        if (m_broken || m_finish)
+            return false;
+        m_queue.push_back(std::move(frame));
+        m_changed.notify_all();
+        return true;
+    }
+
+    // The peer is gone: nothing queued is sent. m_lock held.
+    void Break() {
+        m_broken = true;
+        m_queue.clear();
+        m_changed.notify_all();
+    }
+
+    // Keeps the buffer of a reply sent for a later one, as many as are queued and written at a
+    // time, so that a stream of replies allocates none. m_lock held.
+    void Recycle(std::vector<unsigned char> payload) {
+        if (m_spare.size() < 2 * kMostQueued)
+            m_spare.push_back(std::move(payload));
+    }
 
     void Loop() {
         std::vector<SFramed> batch;
+        SWriteParts parts;
         for (;;) {
             batch.clear();
+            int flags = 0;
             {
                 std::unique_lock<std::mutex> guard(m_lock);
-                m_changed.wait(guard, [&] { return !m_queue.empty() || m_finish; });
+                m_changed.wait(guard, [&] { return !m_writing && (!m_queue.empty() || m_finish); });
                 if (m_queue.empty())
                     return;
-                while (!m_queue.empty() && batch.size() < kRepliesPerWrite) {
+                std::size_t bytes = 0;
+                while (!m_queue.empty() && batch.size() < kRepliesPerWrite && bytes < kBytesPerWrite) {
+                    bytes += m_queue.front().size() - m_queue.front().written;
                     batch.push_back(std::move(m_queue.front()));
                     m_queue.pop_front();
                 }
+                // The replies left queued are written next, at once: the kernel may hold the
+                // last, part-filled segment of this write for them instead of sending it short.
+                if (!m_queue.empty())
+                    flags = MSG_MORE;
+                m_writing = true;
                 m_changed.notify_all();
             }
-            for (SFramed& frame : batch) {
-                const std::size_t size = frame.payload.size();
-                frame.ends = wire::FrameEnds(size, tyx::CalcCRC32(frame.payload.data() + frame.checked,
-                                                                  size - frame.checked, frame.running));
-                if (frame.damaged)
-                    frame.ends.trailer[0] ^= 0xFF;
-            }
-            const bool sent = SendFramed(m_fd, batch);
+            for (SFramed& frame : batch)
+                frame.Frame();
+            const bool sent = SendFramed(m_fd, batch, flags, parts);
             std::lock_guard<std::mutex> guard(m_lock);
+            m_writing = false;
             if (!sent) {
-                m_broken = true;
-                m_queue.clear();
-                m_changed.notify_all();
+                Break();
                 return;
             }
             for (SFramed& frame : batch)
-                if (m_spare.size() < kMostQueued)
-                    m_spare.push_back(std::move(frame.payload));
+                Recycle(std::move(frame.payload));
         }
     }
 
     int m_fd;
-    std::mutex m_lock; // guards the fields below
+    std::mutex m_lock; // guards the fields below up to m_direct
     std::condition_variable m_changed;
     std::deque<SFramed> m_queue;
     std::vector<std::vector<unsigned char>> m_spare; // buffers of replies sent
+    bool m_writing = false;                          // a thread is writing to the socket, outside the lock
     bool m_finish = false;
     bool m_broken = false;
+    // Used by Send's writing on the calling thread, while it holds m_writing.
+    std::vector<SFramed> m_direct;
+    SWriteParts m_directParts;
     std::thread m_thread; // last: it starts once the fields above are there
 };
 
@@ -723,9 +837,15 @@ void CTreeServer::ServeSocket(int fd) {
         parser.Feed(buffer.data(), static_cast<std::size_t>(n));
         bool gone = false;
         std::optional<std::uint32_t> crc;
-        while (!gone && parser.Next(payload)) {
+        // Each reply is queued for the sending thread while further requests are at hand; the
+        // last one goes out from here when the sending thread is idle.
+        for (bool next = parser.Next(payload); !gone && next;) {
             std::vector<unsigned char> reply = session.Handle(payload, sender.Spare(), crc);
-            gone = !reply.empty() && !sender.Queue(std::move(reply), DamagesReplyTo(payload), crc);
+            const bool damaged = DamagesReplyTo(payload);
+            next = parser.Next(payload);
+            if (!reply.empty())
+                gone = !(next ? sender.Queue(std::move(reply), damaged, crc)
+                              : sender.Send(std::move(reply), damaged, crc));
         }
         if (gone)
             break;
