@@ -97,7 +97,7 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     if (byCount) {
         detail::CountBinsByCount(detail::FrameCountsIn(m_byCountStore, m_ownFrameCounts), m_byCountSamples,
                                  m_byCountValues, n, tables, frame,
-                                 [&](float value) { return binning.Bin(double(value)); });
+                                 [binning](float value) { return binning.Bin(double(value)); });
     } else {
         detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
             std::uint16_t* __restrict pixelBins = m_bins.data();
@@ -170,8 +170,8 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
         const float* const countValues = m_byCountValues;
         detail::SScalePart whole;
         whole.Start(lo, hi);
-        counts.IndexesAndHighest([&](std::uint32_t c) { return byteMap[countBins[c]]; },
-                                 [&](std::uint32_t c) { return double(countValues[c]); },
+        counts.IndexesAndHighest([byteMap, countBins](std::uint32_t c) { return byteMap[countBins[c]]; },
+                                 [countValues](std::uint32_t c) { return double(countValues[c]); },
                                  scale ? whole.top : nullptr, whole.filled, m_pieceFigures, m_byCountSamples,
                                  n);
         counts.WriteIndexes(out, m_byCountSamples, n, m_indexPieces);

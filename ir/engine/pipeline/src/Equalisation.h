@@ -948,26 +948,44 @@ public:
         const std::uint32_t* const pixels = m_pixels.data();
         std::uint8_t* const indexes = m_indexes.data();
         ForEachBlock([&](std::size_t block, std::uint32_t first, std::uint32_t last) {
+            // Copies of the rules that the index stores cannot alias, so that what they read stays
+            // in registers.
+            const IndexOf indexOfCount = indexOf;
+            const ValueOf valueOfCount = valueOf;
+            std::uint8_t* __restrict out = indexes;
+            const std::uint32_t* __restrict shown = pixels;
             if (!highest) {
                 for (std::uint32_t c = first; c < last; ++c)
-                    if (pixels[c] != 0)
-                        indexes[c] = std::uint8_t(indexOf(c));
+                    if (shown[c] != 0)
+                        out[c] = std::uint8_t(indexOfCount(c));
                 return;
             }
             SPart& part = parts[block];
             std::copy(highest, highest + 257, part.highest);
+            // Neighbouring counts mostly share their index: the highest value of the current run
+            // stays in a register and goes back to its entry when the index changes, with the
+            // same comparisons in the same order.
+            std::uint32_t run = 256;
+            V runTop = V(0);
             for (std::uint32_t c = first; c < last; ++c) {
-                if (pixels[c] == 0)
+                if (shown[c] == 0)
                     continue;
-                const std::uint8_t index = std::uint8_t(indexOf(c));
-                indexes[c] = index;
-                const V value = valueOf(c);
-                V& top = part.highest[index + 1];
-                top = value > top ? value : top;
-                part.filled[index + 1] = true;
-                if (value == V(0))
+                const std::uint8_t index = std::uint8_t(indexOfCount(c));
+                out[c] = index;
+                if (index != run) {
+                    if (run != 256)
+                        part.highest[run + 1] = runTop;
+                    run = index;
+                    runTop = part.highest[index + 1];
+                    part.filled[index + 1] = true;
+                }
+                const V value = valueOfCount(c);
+                runTop = value > runTop ? value : runTop;
+                if (value == V(0)) [[unlikely]]
                     part.zeros[index + 1] |= std::signbit(value) ? 2 : 1;
             }
+            if (run != 256)
+                part.highest[run + 1] = runTop;
         });
         if (!highest)
             return;
@@ -1113,14 +1131,18 @@ void CountBinsByCount(CFrameCounts& counts, const std::uint16_t* samples, const 
     const std::uint32_t* const pixels = counts.Pixels();
     std::uint16_t* const bins = counts.Bins();
     counts.ForEachBlock([&](std::size_t, std::uint32_t first, std::uint32_t last) {
-        std::uint32_t* const histogram = tables.Local();
+        // A copy of the rule that the stores into the tables cannot alias, so that what it reads
+        // stays in registers.
+        const BinOf binOfValue = binOf;
+        std::uint32_t* __restrict const histogram = tables.Local();
+        std::uint16_t* __restrict const countBins = bins;
         std::uint32_t least = kNoBin, most = 0, run = kNoBin, runPixels = 0;
         for (std::uint32_t c = first; c < last; ++c) {
             const std::uint32_t times = pixels[c];
             if (times == 0)
                 continue;
-            const std::uint32_t bin = binOf(values[c]);
-            bins[c] = std::uint16_t(bin);
+            const std::uint32_t bin = binOfValue(values[c]);
+            countBins[c] = std::uint16_t(bin);
             if (bin != run) {
                 if (run != kNoBin)
                     histogram[run] += runPixels;

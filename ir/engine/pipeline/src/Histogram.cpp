@@ -403,13 +403,15 @@ void CFrameHistogramCount::Piece(const float* values, std::size_t first, std::si
 void CFrameHistogramCount::Add(const float* values, const std::uint32_t* times, std::size_t first,
                                std::size_t end) {
     // Neighbouring values mostly share a bin: the pixels of a run of them are added at once.
-    std::uint32_t* const counts = Local().counts.data();
+    // The bin count as a local, which the stores into the counts cannot alias.
+    std::uint32_t* __restrict const counts = Local().counts.data();
     const float lo = m_range.lo, step = m_range.step;
+    const std::uint32_t bins = m_bins;
     std::uint32_t run = 0, runPixels = 0;
     for (std::size_t k = first; k < end; ++k) {
         if (times[k] == 0)
             continue;
-        const std::uint32_t bin = PositionToBin((values[k] - lo) / step, m_bins);
+        const std::uint32_t bin = PositionToBin((values[k] - lo) / step, bins);
         if (bin != run) {
             counts[run] += runPixels;
             run = bin;

@@ -225,11 +225,11 @@ std::uint32_t BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t
     // same numbers as the unsigned ones.
     const bool small = start[blocks] < (std::uint64_t(1) << 31);
     const std::int32_t lastIndex = std::int32_t(colors) - 1;
-    auto smallIndex = [&](std::uint32_t running) {
+    auto smallIndex = [factor, lastIndex](std::uint32_t running) {
         const std::int32_t index = std::int32_t(float(std::int32_t(running)) * factor);
         return std::uint32_t(index > lastIndex ? lastIndex : index);
     };
-    auto largeIndex = [&](std::uint32_t running) {
+    auto largeIndex = [factor, colors](std::uint32_t running) {
         const float product = float(running) * factor;
         const std::uint32_t index = product >= 4294967296.0f ? colors : std::uint32_t(product);
         return index >= colors ? colors - 1 : index;
@@ -239,26 +239,33 @@ std::uint32_t BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t
     RunParts(blocks, [&](std::size_t part) {
         const std::uint32_t block = std::uint32_t(part);
         const auto [first, last] = span.Block(block);
+        // Locals that the tables' stores cannot alias, so that nothing is fetched again per bin.
+        std::uint32_t* __restrict const sums = cumulative;
+        std::uint32_t* __restrict const map = indexMap;
+        const std::uint32_t* __restrict const counts = histogram;
+        const std::uint32_t clip = plateau;
         std::uint32_t running = std::uint32_t(start[block]);
         for (std::uint32_t i = first; i < last; ++i) {
-            cumulative[i] = running;
-            running += std::min(histogram[i], plateau);
+            sums[i] = running;
+            running += std::min(counts[i], clip);
         }
         if (divisor == 0) {
             // Without a sum every bin maps to index 0.
-            std::fill(indexMap + first, indexMap + last, 0u);
+            std::fill(map + first, map + last, 0u);
         } else if (small) {
             for (std::uint32_t i = first; i < last; ++i)
-                indexMap[i] = smallIndex(cumulative[i]);
+                map[i] = smallIndex(sums[i]);
         } else {
             for (std::uint32_t i = first; i < last; ++i)
-                indexMap[i] = largeIndex(cumulative[i]);
+                map[i] = largeIndex(sums[i]);
         }
-        if (words)
+        if (words) {
             words->Block(block, histogram, indexMap, first, last);
-        else if (bytes)
+        } else if (bytes) {
+            std::uint8_t* __restrict const low = bytes;
             for (std::uint32_t i = first; i < last; ++i)
-                bytes[i] = std::uint8_t(indexMap[i] & 0xFF);
+                low[i] = std::uint8_t(map[i] & 0xFF);
+        }
     });
     if (words)
         words->Finish();
@@ -336,8 +343,9 @@ detail::SBinSpan CPERenderer::CountBinsByCount(std::size_t n, float lo, float hi
     detail::CFrameCounts& counts = detail::FrameCountsIn(m_byCountStore, m_ownFrameCounts);
     detail::CThreadCounts tables(m_threadCounts, top + 1, 1);
     detail::CFrameHistogramCount* const frame = detail::UseAvx2Bins() ? m_frameCount : nullptr;
-    detail::CountBinsByCount(counts, m_byCountSamples, m_byCountValues, n, tables, frame,
-                             [&](float value) { return FloatLinearBin(value, lo, hi, factor, top); });
+    detail::CountBinsByCount(
+        counts, m_byCountSamples, m_byCountValues, n, tables, frame,
+        [lo, hi, factor, top](float value) { return FloatLinearBin(value, lo, hi, factor, top); });
     detail::SBinSpan held{m_countedFirst, m_countedEnd};
     const detail::SBinSpan span = tables.MergeInto(m_histogram, held, m_plateau, start, nullptr, frame);
     m_countedFirst = held.first;
@@ -657,8 +665,8 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         detail::CFrameCounts& counts = detail::FrameCountsIn(m_byCountStore, m_ownFrameCounts);
         const std::uint16_t* const countBins = counts.Bins();
         const float* const values = m_byCountValues;
-        counts.IndexesAndHighest([&](std::uint32_t c) { return indexMap[countBins[c]]; },
-                                 [&](std::uint32_t c) { return values[c]; }, scale ? highest : nullptr,
+        counts.IndexesAndHighest([indexMap, countBins](std::uint32_t c) { return indexMap[countBins[c]]; },
+                                 [values](std::uint32_t c) { return values[c]; }, scale ? highest : nullptr,
                                  filled, m_pieceFigures, m_byCountSamples, n);
         counts.WriteIndexes(image, m_byCountSamples, n, m_indexPieces);
         if (scale)

@@ -336,7 +336,9 @@ void CScaleUpdater::Update() {
         const std::uint8_t* __restrict index = indexes;
         for (std::size_t start = first; start < last; start += kBlock) {
             const std::size_t end = std::min<std::size_t>(last, start + kBlock);
-            if (!tyx::AnyByteSet(bits + start, end - start))
+            // A whole block is looked at with a count known here, which the check unrolls.
+            if (end - start == kBlock ? !tyx::AnyByteSet(bits + start, kBlock)
+                                      : !tyx::AnyByteSet(bits + start, end - start))
                 continue;
             std::size_t i = start;
             for (; i + 4 <= end; i += 4) {
