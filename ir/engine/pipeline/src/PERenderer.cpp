@@ -260,7 +260,7 @@ std::uint32_t BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t
                 map[i] = largeIndex(sums[i]);
         }
         if (words) {
-            words->Block(block, histogram, indexMap, first, last);
+            words->Block(block, counts, map, first, last);
         } else if (bytes) {
             std::uint8_t* __restrict const low = bytes;
             for (std::uint32_t i = first; i < last; ++i)
