@@ -147,10 +147,14 @@ public:
     // Takes the pixels of row y whose mask byte is non-zero, a row the mask cuts, once the figures
     // are seeded, and answers the columns they lie in. The figures live in locals for the pixel
     // loop; the box, the pixel count and the coordinate sums are gathered per row, which gives the
-    // same integers as per pixel.
+    // same integers as per pixel. A float row also gets its lane sums by the shift in the same
+    // pass (RowSums' of its columns): they go to sums and summed is set. Otherwise summed is
+    // cleared and the caller takes the sums.
     template <bool kStatus, class Read>
     SSpan AddSeededPartRow(const void* data, Read read, std::size_t rowStart, std::uint32_t width,
-                           std::int32_t y, const std::uint8_t* maskRow, const std::uint8_t* statusRow) {
+                           std::int32_t y, const std::uint8_t* maskRow, const std::uint8_t* statusRow,
+                           double shift, std::array<double, 3>& sums, bool& summed) {
+        summed = false;
         std::uint32_t x = NextInMask(maskRow, 0, width);
         if (x >= width)
             return {};
@@ -162,9 +166,9 @@ public:
         SPlainExtremes fig = m_fig;
         if constexpr (std::is_same_v<Read, detail::SPlainReader<float>>) {
             // Float rows take the whole eights from the first region pixel's eight to the last
-            // region pixel in lanes, as AddSeededWholeRow takes a whole row, and their mask bytes
-            // alone give the box, the count and the coordinate sum there; the rest goes pixel by
-            // pixel.
+            // region pixel in lanes, as AddSeededWholeRow takes a whole row, with the lane sums of
+            // the run from that eight to the last region pixel, and their mask bytes alone give
+            // the box, the count and the coordinate sum there; the rest goes pixel by pixel.
             const std::uint32_t from = x / 8 * 8;
             const std::uint32_t span = EndOfMask(maskRow, width) - from;
             const auto at = [&](std::int32_t lane) {
@@ -176,9 +180,10 @@ public:
             lanes.min.value = fig.min;
             lanes.max.value = fig.max;
             const std::uint32_t taken =
-                from + detail::FloatMaskedRowFigures<kStatus>(
+                from + detail::FloatMaskedRowFiguresAndSums<kStatus>(
                            static_cast<const float*>(data) + rowStart + from, maskRow + from,
-                           kStatus ? statusRow + from : nullptr, span, lanes);
+                           kStatus ? statusRow + from : nullptr, span, shift, lanes, sums);
+            summed = true;
             if (lanes.rawMin.at >= 0)
                 rawMin = at(lanes.rawMin.at);
             if (lanes.rawMax.at >= 0)
@@ -494,9 +499,11 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
             if constexpr (kMasked) {
                 const std::uint8_t* maskRow = f.mask + std::size_t(r) * f.maskStride;
                 if (std::memchr(maskRow, 0, f.width)) {
+                    bool summed = false;
                     const SSpan span = a.template AddSeededPartRow<kStatus>(
-                        f.data, read, rowStart, f.width, static_cast<std::int32_t>(r), maskRow, statusRow);
-                    if (span.first < span.end)
+                        f.data, read, rowStart, f.width, static_cast<std::int32_t>(r), maskRow, statusRow,
+                        shift, rowSums[r], summed);
+                    if (!summed && span.first < span.end)
                         rowSums[r] = RowSums<true, kStatus>(f, read, r, span, shift);
                     continue;
                 }

@@ -173,6 +173,37 @@ template <bool kMasked, bool kStatus, bool kKept, bool kBelow>
         extreme.Take(double(row[x]), x, kGreater);
 }
 
+// The three sums of a float run by the lane rule, given the lanes of its whole eights below x
+// (lanes 0 to 3 and 4 to 7 of the values, the values less the shift and their squares): the
+// samples from x to width go to their lanes one at a time, as in RunLaneSums, each where
+// counts(i, v) says so, and the lanes then add up. The lanes go to memory for this, so that the
+// loops before keep theirs in registers.
+template <class Counts>
+[[gnu::always_inline]] inline std::array<double, 3>
+FinishLaneSums(const SDoubles& value0, const SDoubles& value1, const SDoubles& less0, const SDoubles& less1,
+               const SDoubles& square0, const SDoubles& square1, const float* row, std::uint32_t x,
+               std::uint32_t width, double shift, Counts counts) {
+    double lanes[3][kSumLanes];
+    std::memcpy(lanes[0], &value0, sizeof value0);
+    std::memcpy(lanes[0] + 4, &value1, sizeof value1);
+    std::memcpy(lanes[1], &less0, sizeof less0);
+    std::memcpy(lanes[1] + 4, &less1, sizeof less1);
+    std::memcpy(lanes[2], &square0, sizeof square0);
+    std::memcpy(lanes[2] + 4, &square1, sizeof square1);
+    for (std::uint32_t i = x; i < width; ++i) {
+        const double v = double(row[i]);
+        const STerms t = PixelTerms(v, counts(i, v), shift);
+        for (int q = 0; q < 3; ++q)
+            lanes[q][i % kSumLanes] += t.x[q];
+    }
+    std::array<double, 3> sums;
+    for (int q = 0; q < 3; ++q) {
+        const double* l = lanes[q];
+        sums[q] = ((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7]));
+    }
+    return sums;
+}
+
 // The figures of float samples, eight at a time, folded into figures. Answers how many samples it
 // took, a multiple of eight. The status lanes are built element by element from memory, the form the
 // compiler turns into one widening load. The lanes keep only the extremes' values, by the walk's
@@ -182,11 +213,14 @@ template <bool kMasked, bool kStatus, bool kKept, bool kBelow>
 // carries one operation per extreme from sample to sample, and its registers hold its figures
 // (with the first x of each extreme kept in lanes as well they did not, and the loop waited on
 // the stack every step). With kMasked only the samples whose mask byte is non-zero take part: the
-// others enter every extreme as an infinity and count nowhere.
-template <bool kMasked, bool kStatus>
-[[gnu::always_inline]] inline std::uint32_t FloatRowFiguresBody(const float* row, const std::uint8_t* mask,
-                                                                const std::uint8_t* status,
-                                                                std::uint32_t width, SRowFigures& figures) {
+// others enter every extreme as an infinity and count nowhere. With kSums the same pass takes the
+// lane sums of all width samples by the shift, as RunLaneSums<kMasked, kStatus> takes them: the
+// same terms into the same lanes in the same order, the rest after the whole eights one by one.
+template <bool kMasked, bool kStatus, bool kSums = false>
+[[gnu::always_inline]] inline std::uint32_t
+FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8_t* status,
+                    std::uint32_t width, SRowFigures& figures, double shift = 0.0,
+                    std::array<double, 3>* sums = nullptr) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const SLaneMask none = SLaneMask{} - 1;
     const float rawMinStart = static_cast<float>(figures.rawMin.value);
@@ -197,6 +231,9 @@ template <bool kMasked, bool kStatus>
     SFloats min = SFloats{} + minStart, max = SFloats{} + maxStart;
     // Minus the number of counted samples, per lane.
     SLaneMask counted = {};
+    // The sums' lanes 0 to 3 and 4 to 7 of the values, the values less the shift and their squares.
+    SDoubles value0 = {}, value1 = {}, less0 = {}, less1 = {}, square0 = {}, square1 = {};
+    const SDoubles zero = {};
     std::uint32_t x = 0;
     for (; x + 8 <= width; x += 8) {
         SFloats v;
@@ -221,7 +258,23 @@ template <bool kMasked, bool kStatus>
         const SFloats low = kept ? v : kInf, high = kept ? v : -kInf;
         min = low < min ? low : min;
         max = high > max ? high : max;
-        counted += kept & (v == v);
+        const SLaneMask plain = kept & (v == v);
+        counted += plain;
+        if constexpr (kSums) {
+            // A sample adds its terms where it counts, else +0, as RunLaneSums takes it.
+            const SLongs in0 = {plain[0], plain[1], plain[2], plain[3]};
+            const SLongs in1 = {plain[4], plain[5], plain[6], plain[7]};
+            SDoubles a, b;
+            LoadDoubles(row + x, a);
+            LoadDoubles(row + x + 4, b);
+            const SDoubles da = a - shift, db = b - shift;
+            value0 += in0 ? a : zero;
+            less0 += in0 ? da : zero;
+            square0 += in0 ? da * da : zero;
+            value1 += in1 ? b : zero;
+            less1 += in1 ? db : zero;
+            square1 += in1 ? db * db : zero;
+        }
     }
     float reached[4] = {rawMinStart, rawMaxStart, minStart, maxStart};
     std::int64_t lanes = 0;
@@ -238,6 +291,11 @@ template <bool kMasked, bool kStatus>
     TakeReached<kMasked, kStatus, true, true>(figures.min, reached[2], minStart, row, mask, status, x);
     TakeReached<kMasked, kStatus, true, false>(figures.max, reached[3], maxStart, row, mask, status, x);
     figures.plain += std::uint64_t(lanes);
+    if constexpr (kSums) {
+        *sums = FinishLaneSums(
+            value0, value1, less0, less1, square0, square1, row, x, width, shift,
+            [&](std::uint32_t i, double v) { return Counted<kMasked, kStatus>(v, status, mask, i); });
+    }
     return x;
 }
 
@@ -296,23 +354,9 @@ template <bool kFma>
     }
     // The rest of the row goes to its lanes one sample at a time, as in RunLaneSums, every sample
     // taken as it is: a NaN among them makes the sums NaN as well.
-    double lanes[3][kSumLanes];
-    std::memcpy(lanes[0], &value0, sizeof value0);
-    std::memcpy(lanes[0] + 4, &value1, sizeof value1);
-    std::memcpy(lanes[1], &less0, sizeof less0);
-    std::memcpy(lanes[1] + 4, &less1, sizeof less1);
-    std::memcpy(lanes[2], &square0, sizeof square0);
-    std::memcpy(lanes[2] + 4, &square1, sizeof square1);
-    for (std::uint32_t i = x; i < width; ++i) {
-        const STerms t = PixelTerms(double(row[i]), true, shift);
-        for (int q = 0; q < 3; ++q)
-            lanes[q][i % kSumLanes] += t.x[q];
-    }
-    std::array<double, 3> rowSums;
-    for (int q = 0; q < 3; ++q) {
-        const double* l = lanes[q];
-        rowSums[q] = ((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7]));
-    }
+    const std::array<double, 3> rowSums =
+        FinishLaneSums(value0, value1, less0, less1, square0, square1, row, x, width, shift,
+                       [](std::uint32_t, double) { return true; });
     // Only a NaN sample, or infinities of both signs in one lane, make the values' sum NaN.
     if (rowSums[0] != rowSums[0])
         return false;
@@ -413,11 +457,12 @@ std::uint32_t FloatRowFigures(const float* row, const std::uint8_t* status, std:
 }
 
 template <bool kStatus>
-std::uint32_t FloatMaskedRowFigures(const float* row, const std::uint8_t* mask, const std::uint8_t* status,
-                                    std::uint32_t width, SRowFigures& figures) {
+std::uint32_t FloatMaskedRowFiguresAndSums(const float* row, const std::uint8_t* mask,
+                                           const std::uint8_t* status, std::uint32_t width, double shift,
+                                           SRowFigures& figures, std::array<double, 3>& sums) {
     std::uint32_t taken = 0;
     RunOnWidestLanes([&]() __attribute__((always_inline)) {
-        taken = FloatRowFiguresBody<true, kStatus>(row, mask, status, width, figures);
+        taken = FloatRowFiguresBody<true, kStatus, true>(row, mask, status, width, figures, shift, &sums);
     });
     return taken;
 }
@@ -449,9 +494,11 @@ TYX_REDUCE_LANES_OF(std::int16_t)
 
 template std::uint32_t FloatRowFigures<false>(const float*, const std::uint8_t*, std::uint32_t, SRowFigures&);
 template std::uint32_t FloatRowFigures<true>(const float*, const std::uint8_t*, std::uint32_t, SRowFigures&);
-template std::uint32_t FloatMaskedRowFigures<false>(const float*, const std::uint8_t*, const std::uint8_t*,
-                                                    std::uint32_t, SRowFigures&);
-template std::uint32_t FloatMaskedRowFigures<true>(const float*, const std::uint8_t*, const std::uint8_t*,
-                                                   std::uint32_t, SRowFigures&);
+template std::uint32_t FloatMaskedRowFiguresAndSums<false>(const float*, const std::uint8_t*,
+                                                           const std::uint8_t*, std::uint32_t, double,
+                                                           SRowFigures&, std::array<double, 3>&);
+template std::uint32_t FloatMaskedRowFiguresAndSums<true>(const float*, const std::uint8_t*,
+                                                          const std::uint8_t*, std::uint32_t, double,
+                                                          SRowFigures&, std::array<double, 3>&);
 
 } // namespace tyx::reduce::detail

@@ -65,11 +65,14 @@ template <bool kStatus>
 std::uint32_t FloatRowFigures(const float* row, const std::uint8_t* status, std::uint32_t width,
                               SRowFigures& figures);
 
-// FloatRowFigures of the samples of a row whose mask byte is non-zero; plain counts those that are
-// also kept and not NaN.
+// FloatRowFigures of the samples of a run of a row whose mask byte is non-zero (plain counts those
+// that are also kept and not NaN), and in the same pass the run's lane sums by the shift, of all
+// width samples, as RunLaneSums<true, kStatus> takes them. The run starts at a column divisible
+// by kSumLanes.
 template <bool kStatus>
-std::uint32_t FloatMaskedRowFigures(const float* row, const std::uint8_t* mask, const std::uint8_t* status,
-                                    std::uint32_t width, SRowFigures& figures);
+std::uint32_t FloatMaskedRowFiguresAndSums(const float* row, const std::uint8_t* mask,
+                                           const std::uint8_t* status, std::uint32_t width, double shift,
+                                           SRowFigures& figures, std::array<double, 3>& sums);
 
 // The figures and the lane sums of a float row of which every pixel lies in the region and none
 // is excluded, in one pass over its samples. The row's raw and plain extremes are then reached by

@@ -27,8 +27,19 @@ using namespace tyx::reduce;
 using tyx::STypedData;
 
 // SmallSpotWithHoles: a disc too small a share of the rows for the sums to go in blocks, with a hole
-// every ninth pixel, and below it rows holding only a pixel near either end.
-enum EMask { NoMask, FullMask, RandomMask, SpotMask, RowsFromThree, FullRowsWithHoles, SmallSpotWithHoles };
+// every ninth pixel, and below it rows holding only a pixel near either end. StaggeredRuns: one run
+// of columns per row with holes, starting and ending at every place within an eight, some rows
+// shorter than an eight and some empty.
+enum EMask {
+    NoMask,
+    FullMask,
+    RandomMask,
+    SpotMask,
+    RowsFromThree,
+    FullRowsWithHoles,
+    SmallSpotWithHoles,
+    StaggeredRuns
+};
 // ScatteredExclusions: segmentation marks everywhere, and in every third row one excluded pixel,
 // at a place that moves along the row and reaches both ends; the other rows exclude none.
 enum EStatus { NoStatus, RandomStatus, FirstRowsExcluded, MarksOnly, ScatteredExclusions };
@@ -75,6 +86,8 @@ struct SCase {
     // The pixels outside the mask lie beyond every region pixel, above or below by turns, further
     // out from row to row: only the region's own pixels may reach its extremes.
     bool outsideBeyond = false;
+    // The pixels outside the mask are NaN: none may reach the figures or the sums.
+    bool nanOutside = false;
 };
 
 const SCase kCases[] = {
@@ -116,6 +129,14 @@ const SCase kCases[] = {
      false},
     {"float, whole frame, infinities of both signs, marks only", tyx::Flt32, 203, 24, 203, NoMask, MarksOnly,
      false, true},
+    {"float, staggered runs, NaNs under and outside the mask, status", tyx::Flt32, 83, 40, 88, StaggeredRuns,
+     RandomStatus, true, true, false, false, SpreadValues, false, true},
+    {"float, staggered runs, records in every row, scattered exclusions", tyx::Flt32, 150, 60, 150,
+     StaggeredRuns, ScatteredExclusions, true, false, false, false, RowRecords},
+    {"float, staggered runs, zeros of both signs lowest", tyx::Flt32, 90, 40, 90, StaggeredRuns, MarksOnly,
+     false, false, true},
+    {"float, staggered runs, the outside beyond, no status", tyx::Flt32, 77, 36, 80, StaggeredRuns, NoStatus,
+     true, false, false, false, SpreadValues, true},
 };
 
 // Frames of many parts' worth of rows: the region's later rows are then shared out.
@@ -155,6 +176,8 @@ const SCase kLargeCases[] = {
      ScatteredExclusions, true, false, false, false, RowRecords},
     {"float, full mask, zeros of both signs lowest, wide rows", tyx::Flt32, 700, 130, 700, FullMask, NoStatus,
      false, false, true},
+    {"float, staggered runs, scene ramp, NaNs outside", tyx::Flt32, 333, 260, 336, StaggeredRuns,
+     RandomStatus, true, true, false, false, SceneRamp, false, true},
 };
 
 // Frames whose values stress the shared-out sums, each against the sample form.
@@ -209,6 +232,11 @@ const SCase kSumCases[] = {
     // order, these do not.
     {"float, spikes, whole frame, marks only", tyx::Flt32, 700, 200, 700, NoMask, MarksOnly, false, false,
      false, false, FloatSpikes},
+    // Rows the mask cuts take their sums beside their extremes: their order must hold there too.
+    {"float, spikes, staggered runs", tyx::Flt32, 700, 200, 704, StaggeredRuns, NoStatus, false, false, false,
+     false, FloatSpikes},
+    {"float, spikes, staggered runs, status", tyx::Flt32, 640, 256, 640, StaggeredRuns, RandomStatus, true,
+     false, false, false, FloatSpikes},
 };
 
 std::uint8_t MaskByte(const SCase& c, std::uint32_t x, std::uint32_t y, std::mt19937& random) {
@@ -230,6 +258,13 @@ std::uint8_t MaskByte(const SCase& c, std::uint32_t x, std::uint32_t y, std::mt1
         return y >= 3 && x % 5 != 0 ? 1 : 0;
     case FullRowsWithHoles:
         return y % 3 != 1 || x % 7 != 3 ? 1 : 0;
+    case StaggeredRuns: {
+        if (y % 6 == 5)
+            return 0;
+        const std::uint32_t from = 1 + (y * 5) % 19;
+        const std::uint32_t end = y % 6 == 4 ? from + y % 9 : c.width - 1 - (y * 3) % 13;
+        return x >= from && x < end && x % 11 != y % 11 ? 1 : 0;
+    }
     default:
         return 1;
     }
@@ -460,6 +495,14 @@ template <class T> void CompareForms(const SCase& c, bool withParts = false) {
             for (std::uint32_t x = 0; x < c.width; ++x)
                 if (!mask[std::size_t(y) * c.maskStride + x])
                     frame[std::size_t(y) * c.width + x] = T(x % 2 ? 1e6 + y : -1e6 - y);
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        if (c.nanOutside) {
+            for (std::uint32_t y = 0; y < c.height; ++y)
+                for (std::uint32_t x = 0; x < c.width; ++x)
+                    if (!mask[std::size_t(y) * c.maskStride + x])
+                        frame[std::size_t(y) * c.width + x] = T(std::nan(""));
+        }
     }
     const std::uint8_t* maskData = c.mask == NoMask ? nullptr : mask.data();
     const std::uint8_t* statusData = c.status == NoStatus ? nullptr : status.data();
