@@ -2,6 +2,7 @@
 #include "StatsLanes.h"
 
 #include "tyx/CpuFeatures.h"
+#include "tyx/MaskBytes.h"
 #include "tyx/reduce/PixelStatus.h"
 
 #include <algorithm>
@@ -394,15 +395,12 @@ template <bool kFma>
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// FloatBandRowWide's loop: the comparisons' lane masks narrowed to bytes by saturating packs (all
-// ones stays all ones), which pack within each 128-bit half; one permutation of the 32-bit groups
-// puts the bytes back in the samples' order.
+// FloatBandRowWide's loop: the comparisons' lane masks narrowed to bytes in the samples' order.
 [[gnu::target("avx2")]] std::uint32_t FloatBandRowAvx2(const float* samples, std::uint8_t* row,
                                                        std::uint32_t width, float low, float high,
                                                        std::uint8_t flip, std::uint8_t& any) {
     const __m256 lows = _mm256_set1_ps(low), highs = _mm256_set1_ps(high);
     const __m256i ones = _mm256_set1_epi8(1), flips = _mm256_set1_epi8(char(flip));
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     __m256i anyBytes = _mm256_setzero_si256();
     std::uint32_t x = 0;
     for (; x + 32 <= width; x += 32) {
@@ -412,10 +410,7 @@ template <bool kFma>
             inside[q] = _mm256_castps_si256(
                 _mm256_and_ps(_mm256_cmp_ps(v, lows, _CMP_GE_OQ), _mm256_cmp_ps(v, highs, _CMP_LE_OQ)));
         }
-        const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(inside[0], inside[1]),
-                                                 _mm256_packs_epi32(inside[2], inside[3]));
-        const __m256i marked =
-            _mm256_xor_si256(_mm256_and_si256(_mm256_permutevar8x32_epi32(bytes, order), ones), flips);
+        const __m256i marked = _mm256_xor_si256(_mm256_and_si256(tyx::MaskBytes(inside), ones), flips);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), marked);
         anyBytes = _mm256_or_si256(anyBytes, marked);
     }

@@ -299,11 +299,10 @@ public:
     }
 
     // histogram[i] = the sum of entry i of every used table (which its thread clears when it takes
-    // its tables again), and the running sums
-    // of the merged counts clipped at the plateau before each block of kBinBlock bins (and, last,
-    // the whole sum), as ClippedBlockStarts finds them. Counts add up the same in any order, so
-    // blocks of bins go to the pipeline's threads, and each block's total is added while its
-    // counts are at hand, so the histogram is not walked again.
+    // its tables again), and the running sums of the merged counts clipped at the plateau before
+    // each block of kBinBlock bins (and, last, the whole sum), as ClippedBlockStarts finds them.
+    // Counts add up the same in any order, so blocks of bins go to the pipeline's threads, and each
+    // block's total is added while its counts are at hand, so the histogram is not walked again.
     void MergeInto(std::uint32_t* histogram, std::uint32_t plateau, std::vector<std::uint64_t>& start) {
         MergeWithStarts(histogram, SBinSpan{0, m_bins}, false, plateau, start);
         Unmark();

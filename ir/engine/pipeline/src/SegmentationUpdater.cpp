@@ -4,6 +4,7 @@
 #include "BinsAvx2.h"
 #include "ImageTypes.h"
 
+#include "tyx/MaskBytes.h"
 #include "tyx/Numbers.h"
 
 #include <charconv>
@@ -84,16 +85,12 @@ void MarkFloatRange(std::uint8_t* mask, const float* data, std::size_t begin, st
 #if defined(__x86_64__)
 // The same rule 32 samples at a time in eight-float lanes, for processors with AVX2 (reached only
 // where UseAvx2Bins() holds). The ordered comparisons leave NaN unmarked, as the SSE2 forms do.
-// Saturating packs within each 128-bit half leave the bytes of the four loads in the order of
-// their halves' four-float groups, which one permutation of the 32-bit groups puts back in order,
-// once for the marks of both comparisons. The samples the steps leave go to the SSE2 form, and on
-// to the per-value rule.
+// The samples the steps leave go to the SSE2 form, and on to the per-value rule.
 [[gnu::target("avx2")]] void MarkFloatRangeAvx2(std::uint8_t* mask, const float* data, std::size_t begin,
                                                 std::size_t end, double min, double max) {
     const __m256 above = _mm256_set1_ps(FloatBelowOrAt(max)), below = _mm256_set1_ps(FloatAboveOrAt(min));
     const __m256i aboveBit = _mm256_set1_epi8(char(kStatusAboveSegmentation));
     const __m256i belowBit = _mm256_set1_epi8(char(kStatusBelowSegmentation));
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     std::size_t i = begin;
     for (; i + 32 <= end; i += 32) {
         __m256i over[4], under[4];
@@ -102,16 +99,9 @@ void MarkFloatRange(std::uint8_t* mask, const float* data, std::size_t begin, st
             over[q] = _mm256_castps_si256(_mm256_cmp_ps(x, above, _CMP_GT_OQ));
             under[q] = _mm256_castps_si256(_mm256_cmp_ps(x, below, _CMP_LT_OQ));
         }
-        // The two comparisons' bytes before their groups are put in order: the choice of bits is
-        // the same byte by byte wherever the bytes stand.
-        const __m256i a =
-            _mm256_packs_epi16(_mm256_packs_epi32(over[0], over[1]), _mm256_packs_epi32(over[2], over[3]));
-        const __m256i b = _mm256_packs_epi16(_mm256_packs_epi32(under[0], under[1]),
-                                             _mm256_packs_epi32(under[2], under[3]));
-        const __m256i bytes = _mm256_permutevar8x32_epi32(
-            _mm256_or_si256(_mm256_and_si256(a, aboveBit),
-                            _mm256_andnot_si256(a, _mm256_and_si256(b, belowBit))),
-            order);
+        const __m256i a = tyx::MaskBytes(over), b = tyx::MaskBytes(under);
+        const __m256i bytes = _mm256_or_si256(_mm256_and_si256(a, aboveBit),
+                                              _mm256_andnot_si256(a, _mm256_and_si256(b, belowBit)));
         __m256i* out = reinterpret_cast<__m256i*>(mask + i);
         _mm256_storeu_si256(out, _mm256_or_si256(_mm256_loadu_si256(out), bytes));
     }
