@@ -133,6 +133,21 @@ TEST_F(EmissivityTest, AnswersComeInCallOrder) {
     EXPECT_FALSE(answers[1].success);
 }
 
+// The worker's answers reach the GUI thread as events in command order, also for commands that
+// finished before the caller went on: an answer attached to a finished command would otherwise
+// run at once, ahead of the answers still queued.
+TEST_F(EmissivityTest, CommandAnswersAreEventsInCommandOrder) {
+    QObject context;
+    std::vector<int> order;
+    for (int k = 1; k <= 3; ++k) {
+        worker->runThen([k] { return k; }, &context, [&order](int v) { order.push_back(v); });
+        worker->run([] {}).waitForFinished();
+        EXPECT_TRUE(order.empty()) << "answer " << k << " ran before the events were processed";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(EmissivityTest, TheKnownTemperatureIsInTheDocumentsScale) {
     OpenShown();
     ASSERT_TRUE(doc->hasUnit(D::TEMPERATURE_FACTORY)) << "the fixture movie offers no temperatures";

@@ -126,11 +126,28 @@ public:
     // attach a continuation with a context object (QFuture::then) to receive it on that object's
     // thread. A command deleted unrun (the worker went first) leaves the future cancelled.
     template <typename F> auto run(F&& f) -> QFuture<std::invoke_result_t<std::decay_t<F>&>> {
+        return runAttached(std::forward<F>(f), [](auto&) {});
+    }
+
+    // run, with continuation(result) called on context's thread once `f` has run. The continuation
+    // is attached before the command is posted, so it always reaches context's thread as an event,
+    // in command order: one attached to a future that had already finished would run at once on
+    // the attaching thread, ahead of the answers to earlier commands still on their way.
+    template <typename F, typename C> void runThen(F&& f, QObject* context, C&& continuation) {
+        runAttached(std::forward<F>(f),
+                    [&](auto& future) { future.then(context, std::forward<C>(continuation)); });
+    }
+
+private:
+    // run, with attach(future) called before the command is posted.
+    template <typename F, typename A>
+    auto runAttached(F&& f, A&& attach) -> QFuture<std::invoke_result_t<std::decay_t<F>&>> {
         using R = std::invoke_result_t<std::decay_t<F>&>;
         // Pending from the start, so that a caller waiting on the future before the job runs
         // waits for it instead of finding a future that was never started.
         QPromise<R> promise{QFutureInterface<R>(QFutureInterfaceBase::Pending)};
         QFuture<R> future = promise.future();
+        attach(future);
         Post(eOrdered, [promise = std::move(promise), f = std::forward<F>(f)]() mutable {
             promise.start();
             try {
@@ -146,6 +163,7 @@ public:
         return future;
     }
 
+public:
     // Ends any wait of the render path for a free bitmap, now and for good; later renders are
     // skipped with their results. Any thread; the owner calls it before stopping the thread.
     void AbortRendering();
