@@ -2,6 +2,7 @@
 // calibration model and the radiometric equation.
 #include "tyx/reduce/ConvertContext.h"
 
+#include "tyx/CpuFeatures.h"
 #include "tyx/SampleType.h"
 #include "tyx/reduce/AbateCfgReduceObject.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
@@ -14,6 +15,7 @@
 #include "UserCalibration.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -23,7 +25,9 @@
 #include <type_traits>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -136,11 +140,8 @@ class CSixteenRange {
 public:
     void Take(const std::uint16_t* line) {
 #if defined(__SSE2__)
-        const __m128i flip = _mm_set1_epi16(std::int16_t(0x8000));
-        const __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line)), flip);
-        const __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 8)), flip);
-        m_least = _mm_min_epi16(m_least, _mm_min_epi16(a, b));
-        m_most = _mm_max_epi16(m_most, _mm_max_epi16(a, b));
+        Take(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line)),
+             _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 8)));
 #else
         for (int k = 0; k < 16; ++k) {
             m_least = std::min(m_least, line[k]);
@@ -148,6 +149,17 @@ public:
         }
 #endif
     }
+
+#if defined(__SSE2__)
+    // The same for the sixteen samples already loaded, the first eight in low and the rest in high.
+    void Take(__m128i low, __m128i high) {
+        const __m128i flip = _mm_set1_epi16(std::int16_t(0x8000));
+        const __m128i a = _mm_xor_si128(low, flip);
+        const __m128i b = _mm_xor_si128(high, flip);
+        m_least = _mm_min_epi16(m_least, _mm_min_epi16(a, b));
+        m_most = _mm_max_epi16(m_most, _mm_max_epi16(a, b));
+    }
+#endif
 
     // Widens lo and hi (entries, as EntryRange gives them) to the samples taken.
     void Into(int& lo, int& hi) const {
@@ -173,6 +185,62 @@ private:
     std::uint16_t m_least = std::numeric_limits<std::uint16_t>::max(), m_most = 0;
 #endif
 };
+
+// Whether the look-up of 16-bit samples takes its lines with AVX2 (LookUpLinesAvx2), where the
+// processor has it.
+std::atomic<bool>& WideLookUpsFlag() noexcept {
+    static std::atomic<bool> flag{HasAvx2()};
+    return flag;
+}
+
+// A cache line of values per line of sixteen 16-bit samples, from i for as long as a line and the
+// ahead samples after it (whose values' lines it fetches) lie before end; returns where it stopped,
+// and the caller takes the rest. The values of each line are read from entry by their samples one load at a
+// time, put together in registers and stored in two stores of eight, so that the memory ports are left to the
+// look-ups' loads and, with kCount, to the counts, which go as in the plain loop: sample j of every four into
+// table (j & 1) of counts. The samples are loaded once: the range takes the same registers the look-ups take
+// their positions from. Bytes are moved, never converted: each value is bit for bit its entry.
+#if defined(__x86_64__)
+template <bool kCount>
+[[gnu::target("avx2")]] std::size_t
+LookUpLinesAvx2(const std::uint16_t* __restrict samples, const float* __restrict entry, float* __restrict out,
+                std::uint32_t* __restrict counts, std::size_t i, std::size_t end, std::size_t ahead,
+                CSixteenRange& range) {
+    constexpr std::size_t kLine = 16;
+    // A copy of the range that the stores cannot alias, which stays in registers.
+    CSixteenRange lines = range;
+    for (; i + kLine + ahead <= end; i += kLine) {
+        __builtin_prefetch(out + i + ahead, 1);
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i + 8));
+        lines.Take(low, high);
+        const std::uint64_t fours[4] = {
+            std::uint64_t(_mm_cvtsi128_si64(low)), std::uint64_t(_mm_extract_epi64(low, 1)),
+            std::uint64_t(_mm_cvtsi128_si64(high)), std::uint64_t(_mm_extract_epi64(high, 1))};
+        __m128 quads[4];
+        for (int j = 0; j < 4; ++j) {
+            const std::uint64_t four = fours[j];
+            const std::size_t s0 = four & 0xFFFFu, s1 = (four >> 16) & 0xFFFFu, s2 = (four >> 32) & 0xFFFFu,
+                              s3 = four >> 48;
+            __m128 quad = _mm_load_ss(entry + s0);
+            quad = _mm_insert_ps(quad, _mm_load_ss(entry + s1), 0x10);
+            quad = _mm_insert_ps(quad, _mm_load_ss(entry + s2), 0x20);
+            quad = _mm_insert_ps(quad, _mm_load_ss(entry + s3), 0x30);
+            quads[j] = quad;
+            if constexpr (kCount) {
+                ++counts[s0];
+                ++counts[65536 + s1];
+                ++counts[s2];
+                ++counts[65536 + s3];
+            }
+        }
+        _mm256_storeu_ps(out + i, _mm256_set_m128(quads[1], quads[0]));
+        _mm256_storeu_ps(out + i + 8, _mm256_set_m128(quads[3], quads[2]));
+    }
+    range = lines;
+    return i;
+}
+#endif
 
 // Whether two values read the same in fixed notation with six decimals (std::to_string).
 bool SameToSixDecimals(double a, double b) {
@@ -626,6 +694,10 @@ bool CConvertContext::samplesCountedAlong() const {
     return m_d->countedAlong;
 }
 
+void CConvertContext::SetWideLookUps(bool on) noexcept {
+    WideLookUpsFlag().store(on && HasAvx2(), std::memory_order_relaxed);
+}
+
 bool CConvertContext::needToConvert() const {
     const SData& d = *m_d;
     if (!d.updated || m_unit == unitError)
@@ -755,6 +827,7 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
             // Each pixel depends on its own sample alone, so the pieces may go at the same time;
             // a bad pixel's mark joins its status once the status is written.
             const std::uint8_t* const badMap = bp && status ? corr->badPixelMap() : nullptr;
+            [[maybe_unused]] const bool wide = WideLookUpsFlag().load(std::memory_order_relaxed);
             // With a count along, each look-up's sample is also counted, into lane tables taken in
             // turn so that neighbours of one sample do not wait on each other's stores.
             const auto lookUps = [&]<bool kCount>(std::uint32_t begin, std::uint32_t end) {
@@ -776,6 +849,11 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                 CSixteenRange lines;
                 std::size_t i = begin;
                 constexpr std::size_t kLine = 16, kAhead = 8 * kLine;
+#if defined(__x86_64__)
+                if constexpr (kSixteen)
+                    if (wide)
+                        i = LookUpLinesAvx2<kCount>(samples, entry, outValues, counts, i, end, kAhead, lines);
+#endif
                 for (; i + kLine + kAhead <= end; i += kLine) {
                     __builtin_prefetch(outValues + i + kAhead, 1);
                     const T* __restrict line = samples + i;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -771,6 +772,122 @@ TEST(ConvertContext, LookUpStatusMatchesEachSample) {
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// The tables a count along hands out, a fresh pair of 65536 counts for each piece (each call of
+// table()), with the span that piece told; safe to call from several threads at once.
+class CAlongTables {
+public:
+    CAlongTables() {
+        m_along.table = [this] {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_pieces.push_back({std::vector<std::uint32_t>(2 * 65536, 0u), 0, 0, false});
+            Current() = m_pieces.size() - 1;
+            return m_pieces.back().tables.data();
+        };
+        m_along.counted = [this](std::uint32_t least, std::uint32_t end) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            SPiece& piece = m_pieces[Current()];
+            piece.least = least;
+            piece.end = end;
+            piece.told = true;
+        };
+    }
+    const CConvertContext::SCountAlong* along() const { return &m_along; }
+
+    // Every piece told its span, holds no count outside it, and the pieces' counts add up to
+    // histogram.
+    void Expect(const std::vector<std::uint32_t>& histogram) const {
+        std::vector<std::uint32_t> sum(65536, 0u);
+        for (const SPiece& piece : m_pieces) {
+            EXPECT_TRUE(piece.told);
+            for (std::uint32_t lane = 0; lane < 2; ++lane)
+                for (std::uint32_t c = 0; c < 65536; ++c) {
+                    const std::uint32_t n = piece.tables[lane * 65536 + c];
+                    sum[c] += n;
+                    if (n != 0 && (c < piece.least || c >= piece.end))
+                        ADD_FAILURE() << "count " << c << " outside the span told, " << piece.least << " to "
+                                      << piece.end;
+                }
+        }
+        for (std::uint32_t c = 0; c < 65536; ++c)
+            ASSERT_EQ(sum[c], histogram[c]) << "count " << c;
+    }
+
+private:
+    struct SPiece {
+        std::vector<std::uint32_t> tables;
+        std::uint32_t least, end;
+        bool told;
+    };
+    static std::size_t& Current() {
+        thread_local std::size_t current = 0;
+        return current;
+    }
+    CConvertContext::SCountAlong m_along;
+    std::mutex m_mutex;
+    std::vector<SPiece> m_pieces;
+};
+
+} // namespace
+
+// The look-ups of 16-bit samples on either road (lines taken with AVX2 and the plain loop) give
+// every pixel the value and status of its own sample's conversion and count every sample once
+// along: a smooth frame with runs of equal neighbours (which the counts' lanes take in turn), one
+// over the whole 16-bit range and one of a single count, in one piece, uneven pieces and on seven
+// threads.
+TEST(ConvertContext, SixteenBitLookUpsCountEverySampleAlongOnEitherRoad) {
+    const std::uint32_t w = 97, h = 61, n = w * h;
+    std::mt19937 random(n);
+    const struct {
+        const char* name;
+        std::function<int(std::uint32_t x, std::uint32_t y)> counts;
+    } frames[] = {
+        {"smooth with runs",
+         [](std::uint32_t x, std::uint32_t y) { return 3000 + int(x / 3) * 2 + int(y) * 5; }},
+        {"the whole 16-bit range", [&](std::uint32_t, std::uint32_t) { return int(random() % 65536); }},
+        {"one count", [](std::uint32_t, std::uint32_t) { return 7000; }},
+    };
+    CReduceObjectArray objects;
+    CConvertContext ctx;
+    ASSERT_TRUE(CelsiusOfOnePreset(objects, ctx));
+    for (const auto& f : frames) {
+        std::vector<std::uint16_t> samples(n);
+        std::vector<std::uint32_t> histogram(65536, 0u), all(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            samples[i] = std::uint16_t(f.counts(i % w, i / w));
+            ++histogram[samples[i]];
+            all[i] = i;
+        }
+        std::vector<float> each(n);
+        std::vector<std::uint8_t> eachBits(n);
+        ASSERT_TRUE(ctx.Convert(STypedData(samples.data(), UInt16), all.data(), n,
+                                STypedData(each.data(), Flt32), eachBits.data(), n));
+        for (const bool wide : {true, false})
+            for (const EPieces kind : {OnePiece, ReverseUnevenPieces, SevenThreads}) {
+                SCOPED_TRACE(std::string(f.name) + (wide ? ", wide" : ", plain") + ", pieces " +
+                             std::to_string(int(kind)));
+                CConvertContext::SetWideLookUps(wide);
+                CAlongTables tables;
+                ctx.CountSamplesAlong(tables.along());
+                std::vector<float> values(n, -1.0f);
+                std::vector<std::uint8_t> bits(n, 0xAA);
+                const bool converted = ctx.Convert(
+                    STypedData(samples.data(), UInt16), STypedData(values.data(), Flt32), bits.data(), n,
+                    [&](std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& body) {
+                        RunPieces(kind, count, body);
+                    });
+                ctx.CountSamplesAlong(nullptr);
+                CConvertContext::SetWideLookUps(true);
+                ASSERT_TRUE(converted);
+                EXPECT_TRUE(ctx.samplesCountedAlong());
+                EXPECT_EQ(std::memcmp(values.data(), each.data(), n * sizeof(float)), 0);
+                EXPECT_EQ(bits, eachBits);
+                tables.Expect(histogram);
+            }
     }
 }
 

@@ -105,6 +105,10 @@ public:
         std::function<void(std::uint32_t least, std::uint32_t end)> counted;
     };
     void CountSamplesAlong(const SCountAlong* along);
+    // Whether the whole-frame look-ups of 16-bit unsigned samples take their lines with AVX2 where
+    // the processor has it (the default) or in the plain loop; both write the same bytes and
+    // counts. For every context of the process.
+    static void SetWideLookUps(bool on) noexcept;
     // Whether the last call above counted every sample of its frame into the tables of the count
     // along.
     bool samplesCountedAlong() const;
