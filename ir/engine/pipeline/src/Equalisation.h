@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -785,14 +786,21 @@ inline void IndexesByKey(std::uint8_t* image, const std::uint16_t* keys, const s
         const std::uint16_t* __restrict piece = keys + begin;
         const std::uint8_t* __restrict table = map;
         const std::size_t size = end - begin;
-        // Eight indexes to a store: the image's lines have mostly left the caches since the last
-        // frame, and a store per byte would hold the look-ups up behind them.
+        // Four indexes to a store: the image's lines have mostly left the caches since the last
+        // frame, and a store per byte would hold the look-ups up behind them. Two fours at a time,
+        // each put together in a word of its own, so that their two short chains of shifts run
+        // side by side, where one word of eight would make the look-ups wait on one long chain.
         std::size_t k = 0;
-        for (; k + 8 <= size; k += 8) {
-            std::uint8_t eight[8];
-            for (std::size_t j = 0; j < 8; ++j)
-                eight[j] = table[piece[k + j]];
-            std::memcpy(out + k, eight, sizeof eight);
+        if constexpr (std::endian::native == std::endian::little) {
+            const auto four = [&](std::size_t at) {
+                return std::uint32_t(table[piece[at]]) | std::uint32_t(table[piece[at + 1]]) << 8 |
+                       std::uint32_t(table[piece[at + 2]]) << 16 | std::uint32_t(table[piece[at + 3]]) << 24;
+            };
+            for (; k + 8 <= size; k += 8) {
+                const std::uint32_t low = four(k), high = four(k + 4);
+                std::memcpy(out + k, &low, sizeof low);
+                std::memcpy(out + k + 4, &high, sizeof high);
+            }
         }
         for (; k < size; ++k)
             out[k] = table[piece[k]];
