@@ -1131,13 +1131,20 @@ inline CFrameCounts& FrameCountsIn(CFrameCounts* handed, std::unique_ptr<CFrameC
 // frame histogram, in blocks of counts on the pipeline's threads: the tables and the frame
 // histogram then hold what counting each pixel would give (the frame histogram still to Finish).
 // Neighbouring counts mostly share a bin: the pixels of a run of them are added at once.
-template <class BinOf>
+// binMany(values, k, bins), when given, sets bins[j] = binOf(values[j]) for k values at once (bins
+// of at most 16 bits): each block's counts are then binned first, those the frame does not show
+// as well, so that the binning carries no branches, and walked after.
+template <class BinOf, class BinMany = std::nullptr_t>
 void CountBinsByCount(CFrameCounts& counts, const std::uint16_t* samples, const float* values, std::size_t n,
-                      CThreadCounts& tables, CFrameHistogramCount* frame, BinOf binOf) {
+                      CThreadCounts& tables, CFrameHistogramCount* frame, BinOf binOf,
+                      BinMany binMany = nullptr) {
     counts.Count(samples, n);
     const std::uint32_t* const pixels = counts.Pixels();
     std::uint16_t* const bins = counts.Bins();
     counts.ForEachBlock([&](std::size_t, std::uint32_t first, std::uint32_t last) {
+        constexpr bool kBinnedFirst = !std::is_same_v<BinMany, std::nullptr_t>;
+        if constexpr (kBinnedFirst)
+            binMany(values + first, std::size_t(last - first), bins + first);
         // A copy of the rule that the stores into the tables cannot alias, so that what it reads
         // stays in registers.
         const BinOf binOfValue = binOf;
@@ -1148,8 +1155,13 @@ void CountBinsByCount(CFrameCounts& counts, const std::uint16_t* samples, const 
             const std::uint32_t times = pixels[c];
             if (times == 0)
                 continue;
-            const std::uint32_t bin = binOfValue(values[c]);
-            countBins[c] = std::uint16_t(bin);
+            std::uint32_t bin;
+            if constexpr (kBinnedFirst) {
+                bin = countBins[c];
+            } else {
+                bin = binOfValue(values[c]);
+                countBins[c] = std::uint16_t(bin);
+            }
             if (bin != run) {
                 if (run != kNoBin)
                     histogram[run] += runPixels;
