@@ -1042,7 +1042,44 @@ private:
         const std::uint32_t* const pixels = m_pixels.data();
         float lo = range.lo, hi = range.hi;
         bool any = range.any;
-        for (std::uint32_t c = first; c < last; ++c) {
+        std::uint32_t c = first;
+#if defined(__SSE2__)
+        // Four counts at a time without a branch, each lane keeping the least and greatest of its
+        // counts shown. Numbers that compare equal are the same number but for the zeros, so the
+        // lanes' figures are those of the walk in order unless an end is a zero: then the counts
+        // are walked in order.
+        const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+        __m128 least = inf, greatest = _mm_sub_ps(_mm_setzero_ps(), inf), taken = _mm_setzero_ps();
+        for (; c + 4 <= last; c += 4) {
+            const __m128 v = _mm_loadu_ps(values + c);
+            const __m128i times = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + c));
+            const __m128 none = _mm_castsi128_ps(_mm_cmpeq_epi32(times, _mm_setzero_si128()));
+            const __m128 shown = _mm_andnot_ps(none, _mm_cmpord_ps(v, v));
+            least = _mm_or_ps(_mm_and_ps(shown, _mm_min_ps(v, least)), _mm_andnot_ps(shown, least));
+            greatest = _mm_or_ps(_mm_and_ps(shown, _mm_max_ps(v, greatest)), _mm_andnot_ps(shown, greatest));
+            taken = _mm_or_ps(taken, shown);
+        }
+        if (_mm_movemask_ps(taken) != 0) {
+            alignas(16) float leastLanes[4], greatestLanes[4];
+            _mm_store_ps(leastLanes, least);
+            _mm_store_ps(greatestLanes, greatest);
+            const int lanes = _mm_movemask_ps(taken);
+            for (int j = 0; j < 4; ++j) {
+                if (!(lanes & (1 << j)))
+                    continue;
+                lo = !any || leastLanes[j] < lo ? leastLanes[j] : lo;
+                hi = !any || greatestLanes[j] > hi ? greatestLanes[j] : hi;
+                any = true;
+            }
+            if (lo == 0.0f || hi == 0.0f) {
+                lo = range.lo;
+                hi = range.hi;
+                any = range.any;
+                c = first;
+            }
+        }
+#endif
+        for (; c < last; ++c) {
             const float v = values[c];
             if (pixels[c] == 0 || std::isnan(v))
                 continue;
