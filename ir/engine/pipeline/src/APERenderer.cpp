@@ -95,9 +95,13 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // The frame histogram handed in is counted in the vector loop's pass, or per count.
     detail::CFrameHistogramCount* const frame = wide ? m_frameCount : nullptr;
     if (byCount) {
-        detail::CountBinsByCount(detail::FrameCountsIn(m_byCountStore, m_ownFrameCounts), m_byCountSamples,
-                                 m_byCountValues, n, tables, frame,
-                                 [binning](float value) { return binning.Bin(double(value)); });
+        // Bins of at most 16 bits (the top bin is at most 65535): a block's counts are binned at once.
+        detail::CountBinsByCount(
+            detail::FrameCountsIn(m_byCountStore, m_ownFrameCounts), m_byCountSamples, m_byCountValues, n,
+            tables, frame, [binning](float value) { return binning.Bin(double(value)); },
+            [binning](const float* values, std::size_t count, std::uint16_t* bins) {
+                binning.BinMany(values, count, bins);
+            });
     } else {
         detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
             std::uint16_t* __restrict pixelBins = m_bins.data();

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <cstring>
+#include <type_traits>
 
 namespace tyx::ir::detail {
 
@@ -19,8 +20,9 @@ std::size_t ColourRowAvx2(std::uint8_t* out, const std::uint8_t* index, const st
     auto sixteen = [](const std::uint8_t* p) {
         return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     };
-    std::size_t x = 0;
-    for (; x + 17 <= width; x += 16) {
+    // The sixteen pixels from x on; the last pixel's store is three bytes when nothing of the row
+    // follows.
+    const auto sixteenPixels = [&](std::size_t x, auto endsRow) {
         __m256i start = sixteen(index + x);
         if (iso)
             start = _mm256_blendv_epi8(isoStart, start, _mm256_cmpeq_epi16(sixteen(iso + x), zero));
@@ -49,7 +51,14 @@ std::size_t ColourRowAvx2(std::uint8_t* out, const std::uint8_t* index, const st
         put(12, _mm_extract_epi16(high, 4));
         put(13, _mm_extract_epi16(high, 5));
         put(14, _mm_extract_epi16(high, 6));
-        put(15, _mm_extract_epi16(high, 7));
+        std::memcpy(to + 3 * 15, &words[_mm_extract_epi16(high, 7)], decltype(endsRow)::value ? 3 : 4);
+    };
+    std::size_t x = 0;
+    for (; x + 17 <= width; x += 16)
+        sixteenPixels(x, std::false_type());
+    if (x + 16 <= width) {
+        sixteenPixels(x, std::true_type());
+        x += 16;
     }
     return x;
 }

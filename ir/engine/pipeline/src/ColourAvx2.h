@@ -9,10 +9,11 @@ namespace tyx::ir::detail {
 
 // The first pixels of a row of width pixels by the colour table: pixel x takes the three first
 // bytes of words[start * 32 + tint], its start index[x], or 256 where iso (one isotherm's mask
-// row, or null) is set, its tint status[x] & 31 (0 without status). Sixteen pixels at a time while
-// at least one pixel is left after them: each pixel is a four-byte store, whose fourth byte the
-// next pixel's store overwrites, so the sixteenth writes the first byte after the sixteen, which
-// the caller writes again. Returns the first pixel not written.
+// row, or null) is set, its tint status[x] & 31 (0 without status). Sixteen pixels at a time: each
+// pixel is a four-byte store, whose fourth byte the next pixel's store overwrites, so the sixteenth
+// writes the first byte after the sixteen, which the caller writes again; where the sixteen end the
+// row, the sixteenth is three bytes, so that nothing lands past the row. Returns the first pixel not
+// written (width where the row is a whole number of sixteens).
 std::size_t ColourRowAvx2(std::uint8_t* out, const std::uint8_t* index, const std::uint8_t* status,
                           const std::uint8_t* iso, std::size_t width, const std::uint32_t* words) noexcept;
 

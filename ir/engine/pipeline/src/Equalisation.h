@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -785,14 +786,21 @@ inline void IndexesByKey(std::uint8_t* image, const std::uint16_t* keys, const s
         const std::uint16_t* __restrict piece = keys + begin;
         const std::uint8_t* __restrict table = map;
         const std::size_t size = end - begin;
-        // Eight indexes to a store: the image's lines have mostly left the caches since the last
-        // frame, and a store per byte would hold the look-ups up behind them.
+        // Four indexes to a store: the image's lines have mostly left the caches since the last
+        // frame, and a store per byte would hold the look-ups up behind them. Two fours at a time,
+        // each put together in a word of its own, so that their two short chains of shifts run
+        // side by side, where one word of eight would make the look-ups wait on one long chain.
         std::size_t k = 0;
-        for (; k + 8 <= size; k += 8) {
-            std::uint8_t eight[8];
-            for (std::size_t j = 0; j < 8; ++j)
-                eight[j] = table[piece[k + j]];
-            std::memcpy(out + k, eight, sizeof eight);
+        if constexpr (std::endian::native == std::endian::little) {
+            const auto four = [&](std::size_t at) {
+                return std::uint32_t(table[piece[at]]) | std::uint32_t(table[piece[at + 1]]) << 8 |
+                       std::uint32_t(table[piece[at + 2]]) << 16 | std::uint32_t(table[piece[at + 3]]) << 24;
+            };
+            for (; k + 8 <= size; k += 8) {
+                const std::uint32_t low = four(k), high = four(k + 4);
+                std::memcpy(out + k, &low, sizeof low);
+                std::memcpy(out + k + 4, &high, sizeof high);
+            }
         }
         for (; k < size; ++k)
             out[k] = table[piece[k]];
@@ -1034,7 +1042,44 @@ private:
         const std::uint32_t* const pixels = m_pixels.data();
         float lo = range.lo, hi = range.hi;
         bool any = range.any;
-        for (std::uint32_t c = first; c < last; ++c) {
+        std::uint32_t c = first;
+#if defined(__SSE2__)
+        // Four counts at a time without a branch, each lane keeping the least and greatest of its
+        // counts shown. Numbers that compare equal are the same number but for the zeros, so the
+        // lanes' figures are those of the walk in order unless an end is a zero: then the counts
+        // are walked in order.
+        const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+        __m128 least = inf, greatest = _mm_sub_ps(_mm_setzero_ps(), inf), taken = _mm_setzero_ps();
+        for (; c + 4 <= last; c += 4) {
+            const __m128 v = _mm_loadu_ps(values + c);
+            const __m128i times = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + c));
+            const __m128 none = _mm_castsi128_ps(_mm_cmpeq_epi32(times, _mm_setzero_si128()));
+            const __m128 shown = _mm_andnot_ps(none, _mm_cmpord_ps(v, v));
+            least = _mm_or_ps(_mm_and_ps(shown, _mm_min_ps(v, least)), _mm_andnot_ps(shown, least));
+            greatest = _mm_or_ps(_mm_and_ps(shown, _mm_max_ps(v, greatest)), _mm_andnot_ps(shown, greatest));
+            taken = _mm_or_ps(taken, shown);
+        }
+        if (_mm_movemask_ps(taken) != 0) {
+            alignas(16) float leastLanes[4], greatestLanes[4];
+            _mm_store_ps(leastLanes, least);
+            _mm_store_ps(greatestLanes, greatest);
+            const int lanes = _mm_movemask_ps(taken);
+            for (int j = 0; j < 4; ++j) {
+                if (!(lanes & (1 << j)))
+                    continue;
+                lo = !any || leastLanes[j] < lo ? leastLanes[j] : lo;
+                hi = !any || greatestLanes[j] > hi ? greatestLanes[j] : hi;
+                any = true;
+            }
+            if (lo == 0.0f || hi == 0.0f) {
+                lo = range.lo;
+                hi = range.hi;
+                any = range.any;
+                c = first;
+            }
+        }
+#endif
+        for (; c < last; ++c) {
             const float v = values[c];
             if (pixels[c] == 0 || std::isnan(v))
                 continue;
@@ -1123,13 +1168,20 @@ inline CFrameCounts& FrameCountsIn(CFrameCounts* handed, std::unique_ptr<CFrameC
 // frame histogram, in blocks of counts on the pipeline's threads: the tables and the frame
 // histogram then hold what counting each pixel would give (the frame histogram still to Finish).
 // Neighbouring counts mostly share a bin: the pixels of a run of them are added at once.
-template <class BinOf>
+// binMany(values, k, bins), when given, sets bins[j] = binOf(values[j]) for k values at once (bins
+// of at most 16 bits): each block's counts are then binned first, those the frame does not show
+// as well, so that the binning carries no branches, and walked after.
+template <class BinOf, class BinMany = std::nullptr_t>
 void CountBinsByCount(CFrameCounts& counts, const std::uint16_t* samples, const float* values, std::size_t n,
-                      CThreadCounts& tables, CFrameHistogramCount* frame, BinOf binOf) {
+                      CThreadCounts& tables, CFrameHistogramCount* frame, BinOf binOf,
+                      BinMany binMany = nullptr) {
     counts.Count(samples, n);
     const std::uint32_t* const pixels = counts.Pixels();
     std::uint16_t* const bins = counts.Bins();
     counts.ForEachBlock([&](std::size_t, std::uint32_t first, std::uint32_t last) {
+        constexpr bool kBinnedFirst = !std::is_same_v<BinMany, std::nullptr_t>;
+        if constexpr (kBinnedFirst)
+            binMany(values + first, std::size_t(last - first), bins + first);
         // A copy of the rule that the stores into the tables cannot alias, so that what it reads
         // stays in registers.
         const BinOf binOfValue = binOf;
@@ -1140,8 +1192,13 @@ void CountBinsByCount(CFrameCounts& counts, const std::uint16_t* samples, const 
             const std::uint32_t times = pixels[c];
             if (times == 0)
                 continue;
-            const std::uint32_t bin = binOfValue(values[c]);
-            countBins[c] = std::uint16_t(bin);
+            std::uint32_t bin;
+            if constexpr (kBinnedFirst) {
+                bin = countBins[c];
+            } else {
+                bin = binOfValue(values[c]);
+                countBins[c] = std::uint16_t(bin);
+            }
             if (bin != run) {
                 if (run != kNoBin)
                     histogram[run] += runPixels;

@@ -35,6 +35,29 @@ template <class Q> std::uint32_t PositionToBin(Q q, std::uint32_t bins) {
     return std::uint32_t(q);
 }
 
+#if defined(__SSE2__)
+// PositionToBin((value - lo) / step, bins) of four float values at a time, each lane with the float
+// operations and comparisons of the plain rule: a NaN position fails both, and its lane is cleared.
+struct SFourPositionBins {
+    __m128 lo, step, zero = _mm_setzero_ps(), end;
+    __m128i last;
+
+    SFourPositionBins(float low, float binStep, std::uint32_t bins)
+        : lo(_mm_set1_ps(low)), step(_mm_set1_ps(binStep)), end(_mm_set1_ps(float(bins))),
+          last(_mm_set1_epi32(int(bins - 1u))) {}
+
+    // The bins of values[0] to values[3] into b.
+    void Bins(const float* values, std::uint32_t* b) const {
+        const __m128 q = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(values), lo), step);
+        const __m128i inside = _mm_castps_si128(_mm_cmpge_ps(q, zero));
+        const __m128i past = _mm_castps_si128(_mm_cmpge_ps(q, end));
+        const __m128i t = _mm_cvttps_epi32(q);
+        const __m128i clamped = _mm_or_si128(_mm_and_si128(past, last), _mm_andnot_si128(past, t));
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), _mm_and_si128(inside, clamped));
+    }
+};
+#endif
+
 // The calling thread's eight word tables of bins words each, zero between the counts that use them.
 std::uint16_t* ThreadWordTables(std::uint32_t bins) {
     thread_local std::vector<std::uint16_t> words;
@@ -165,17 +188,10 @@ void CountFloatBinsFast(const float* image, std::size_t n, float lo, float step,
     if (tables.size() < kTables * bins)
         tables.assign(kTables * bins, 0u);
     std::uint32_t* const partial = tables.data();
-    const __m128 vlo = _mm_set1_ps(lo), vstep = _mm_set1_ps(step), vzero = _mm_setzero_ps();
-    const __m128 vbins = _mm_set1_ps(float(bins));
-    const __m128i vlast = _mm_set1_epi32(int(bins - 1u));
+    const SFourPositionBins four(lo, step, bins);
     alignas(16) std::uint32_t b[4];
     for (; k + 4 <= n; k += 4) {
-        const __m128 q = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(image + k), vlo), vstep);
-        const __m128i inside = _mm_castps_si128(_mm_cmpge_ps(q, vzero));
-        const __m128i past = _mm_castps_si128(_mm_cmpge_ps(q, vbins));
-        const __m128i t = _mm_cvttps_epi32(q);
-        const __m128i clamped = _mm_or_si128(_mm_and_si128(past, vlast), _mm_andnot_si128(past, t));
-        _mm_store_si128(reinterpret_cast<__m128i*>(b), _mm_and_si128(inside, clamped));
+        four.Bins(image + k, b);
         ++partial[b[0]];
         ++partial[bins + b[1]];
         ++partial[2 * bins + b[2]];
@@ -408,17 +424,30 @@ void CFrameHistogramCount::Add(const float* values, const std::uint32_t* times, 
     const float lo = m_range.lo, step = m_range.step;
     const std::uint32_t bins = m_bins;
     std::uint32_t run = 0, runPixels = 0;
-    for (std::size_t k = first; k < end; ++k) {
-        if (times[k] == 0)
-            continue;
-        const std::uint32_t bin = PositionToBin((values[k] - lo) / step, bins);
+    const auto take = [&](std::uint32_t bin, std::uint32_t pixels) {
         if (bin != run) {
             counts[run] += runPixels;
             run = bin;
             runPixels = 0;
         }
-        runPixels += times[k];
+        runPixels += pixels;
+    };
+    std::size_t k = first;
+#if defined(__SSE2__)
+    // Four values binned at a time, so that the divisions, the slowest part of the walk, overlap.
+    // The bins of counts the frame does not show are found and left.
+    const SFourPositionBins four(lo, step, bins);
+    alignas(16) std::uint32_t b[4];
+    for (; k + 4 <= end; k += 4) {
+        four.Bins(values + k, b);
+        for (int j = 0; j < 4; ++j)
+            if (times[k + j] != 0)
+                take(b[j], times[k + j]);
     }
+#endif
+    for (; k < end; ++k)
+        if (times[k] != 0)
+            take(PositionToBin((values[k] - lo) / step, bins), times[k]);
     counts[run] += runPixels;
 }
 

@@ -491,7 +491,8 @@ void ColourTableRow(std::uint8_t* out, const std::uint8_t* index, const unsigned
     }
     for (; x + 1 < width; ++x)
         std::memcpy(out + std::size_t(x) * 3, wordAt(x), 4);
-    std::memcpy(out + std::size_t(x) * 3, wordAt(x), 3);
+    if (x < width)
+        std::memcpy(out + std::size_t(x) * 3, wordAt(x), 3);
 }
 
 // The palette frame by the colour table, pieces of rows on the pipeline's threads, each with the

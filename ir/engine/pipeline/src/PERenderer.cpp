@@ -69,6 +69,41 @@ void FillScaleGaps(double* scale, const bool* filled) {
 }
 
 #if defined(__SSE2__)
+// FloatLinearBin of four float values at a time, each lane with the float arithmetic of the plain
+// rule: a NaN takes lo, others are clamped to lo..hi (ties keep the value), the product
+// (y - lo) * factor is truncated and held to 0..top, 0 outside the 32-bit range.
+struct SFourFloatLinearBins {
+    __m128 lo, hi, factor, zero = _mm_setzero_ps(), limit = _mm_set1_ps(2147483648.0f);
+    __m128i top;
+
+    SFourFloatLinearBins(float low, float high, float scaleFactor, std::uint32_t topBin)
+        : lo(_mm_set1_ps(low)), hi(_mm_set1_ps(high)), factor(_mm_set1_ps(scaleFactor)),
+          top(_mm_set1_epi32(int(topBin))) {}
+
+    // The bins of data[0] to data[3] as 32-bit lanes.
+    __m128i Bins(const float* data) const {
+        const __m128 x = _mm_loadu_ps(data);
+        const __m128 nan = _mm_cmpunord_ps(x, x);
+        // MAXPS(lo, x) is "lo > x ? lo : x" and MINPS(hi, m) is "hi < m ? hi : m".
+        const __m128 clamped = _mm_min_ps(hi, _mm_max_ps(lo, x));
+        const __m128 y = _mm_or_ps(_mm_and_ps(nan, lo), _mm_andnot_ps(nan, clamped));
+        const __m128 p = _mm_mul_ps(_mm_sub_ps(y, lo), factor);
+        const __m128i inside = _mm_castps_si128(_mm_and_ps(_mm_cmpge_ps(p, zero), _mm_cmplt_ps(p, limit)));
+        const __m128i t = _mm_cvttps_epi32(p);
+        const __m128i above = _mm_cmpgt_epi32(t, top);
+        const __m128i held = _mm_or_si128(_mm_and_si128(above, top), _mm_andnot_si128(above, t));
+        return _mm_and_si128(inside, held);
+    }
+};
+
+// The four bins (0 to 65535) of 32-bit lanes as 16-bit words in one store: moved down by 32768
+// they fit the signed saturating pack, and moved back up after it.
+inline void StoreFourBinWords(std::uint16_t* to, __m128i bins) {
+    const __m128i shifted = _mm_sub_epi32(bins, _mm_set1_epi32(32768));
+    const __m128i words = _mm_xor_si128(_mm_packs_epi32(shifted, shifted), _mm_set1_epi16(-32768));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), words);
+}
+
 // Bins of n float values on the linear axis, four at a time, with the float arithmetic of the
 // plain per-value rule: a NaN takes lo, others are clamped to lo..hi (ties keep the value), the
 // product (y - lo) * factor is truncated and held to 0..top, 0 outside the 32-bit range. Returns
@@ -77,9 +112,7 @@ void FillScaleGaps(double* scale, const bool* filled) {
 detail::SBinSpan FloatLinearBins(const float* data, std::size_t n, float lo, float hi, float factor,
                                  std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
                                  detail::CFrameHistogramCount* frame) {
-    const __m128 vlo = _mm_set1_ps(lo), vhi = _mm_set1_ps(hi), vfactor = _mm_set1_ps(factor);
-    const __m128 vzero = _mm_setzero_ps(), vlimit = _mm_set1_ps(2147483648.0f);
-    const __m128i vtop = _mm_set1_epi32(int(top));
+    const SFourFloatLinearBins four(lo, hi, factor, top);
     const __m128i half = _mm_set1_epi32(32768), back = _mm_set1_epi16(-32768);
     std::uint32_t first = 0xFFFFFFFFu, last = 0;
     std::size_t start = 0;
@@ -95,17 +128,7 @@ detail::SBinSpan FloatLinearBins(const float* data, std::size_t n, float lo, flo
     alignas(16) std::uint32_t b[4];
     std::size_t k = start;
     for (; k + 4 <= n; k += 4) {
-        const __m128 x = _mm_loadu_ps(data + k);
-        const __m128 nan = _mm_cmpunord_ps(x, x);
-        // MAXPS(lo, x) is "lo > x ? lo : x" and MINPS(hi, m) is "hi < m ? hi : m".
-        const __m128 clamped = _mm_min_ps(vhi, _mm_max_ps(vlo, x));
-        const __m128 y = _mm_or_ps(_mm_and_ps(nan, vlo), _mm_andnot_ps(nan, clamped));
-        const __m128 p = _mm_mul_ps(_mm_sub_ps(y, vlo), vfactor);
-        const __m128i inside = _mm_castps_si128(_mm_and_ps(_mm_cmpge_ps(p, vzero), _mm_cmplt_ps(p, vlimit)));
-        const __m128i t = _mm_cvttps_epi32(p);
-        const __m128i above = _mm_cmpgt_epi32(t, vtop);
-        const __m128i held = _mm_or_si128(_mm_and_si128(above, vtop), _mm_andnot_si128(above, t));
-        const __m128i bin = _mm_and_si128(inside, held);
+        const __m128i bin = four.Bins(data + k);
         _mm_store_si128(reinterpret_cast<__m128i*>(b), bin);
         // The four bins (0 to 65535) as 16-bit words in one store: moved down by 32768 they fit
         // the signed saturating pack, and moved back up after it. Both halves of the pack hold
@@ -343,9 +366,23 @@ detail::SBinSpan CPERenderer::CountBinsByCount(std::size_t n, float lo, float hi
     detail::CFrameCounts& counts = detail::FrameCountsIn(m_byCountStore, m_ownFrameCounts);
     detail::CThreadCounts tables(m_threadCounts, top + 1, 1);
     detail::CFrameHistogramCount* const frame = detail::UseAvx2Bins() ? m_frameCount : nullptr;
-    detail::CountBinsByCount(
-        counts, m_byCountSamples, m_byCountValues, n, tables, frame,
-        [lo, hi, factor, top](float value) { return FloatLinearBin(value, lo, hi, factor, top); });
+    const auto binOf = [lo, hi, factor, top](float value) {
+        return FloatLinearBin(value, lo, hi, factor, top);
+    };
+#if defined(__SSE2__)
+    // The bins of a block of counts four at a time, as 16-bit words (top is at most 65535).
+    const SFourFloatLinearBins four(lo, hi, factor, top);
+    const auto binMany = [four, binOf](const float* values, std::size_t count, std::uint16_t* bins) {
+        std::size_t k = 0;
+        for (; k + 4 <= count; k += 4)
+            StoreFourBinWords(bins + k, four.Bins(values + k));
+        for (; k < count; ++k)
+            bins[k] = std::uint16_t(binOf(values[k]));
+    };
+    detail::CountBinsByCount(counts, m_byCountSamples, m_byCountValues, n, tables, frame, binOf, binMany);
+#else
+    detail::CountBinsByCount(counts, m_byCountSamples, m_byCountValues, n, tables, frame, binOf);
+#endif
     detail::SBinSpan held{m_countedFirst, m_countedEnd};
     const detail::SBinSpan span = tables.MergeInto(m_histogram, held, m_plateau, start, nullptr, frame);
     m_countedFirst = held.first;

@@ -922,6 +922,11 @@ TEST(BandedPaths, StagesByCountMatchThePerPixelPath) {
         for (std::size_t c = 0; c < kCounts; ++c)
             v[c] = c % 5 == 0 ? -0.0f : (c % 5 == 1 ? 0.0f : -1.0f + float(c % 9000) * 1.0e-4f);
         tables.push_back({"up to zeros of both signs", -1.0, 0.0, v});
+        // NaNs among finite numbers, so that the display histogram's range is finite and the NaNs
+        // take its first bin.
+        for (std::size_t c = 0; c < kCounts; ++c)
+            v[c] = c % 11 == 3 ? kNaN : 15.0f + float(c % 7000) * 0.01f;
+        tables.push_back({"NaNs among rising temperatures", 20.0, 90.0, v});
     }
     // One frame comes without the hand-off, as after a filter: the renderer takes it per pixel
     // between frames it takes per count.

@@ -263,10 +263,12 @@ TEST(ImageRenderer, RandomFramesMatchThePixelDecisionOnAnyThreads) {
         SCOPED_TRACE(avx2 ? "sixteen pixels at a time where the processor can" : "without AVX2");
         RandomFramesMatchThePixelDecision(643, 157);
         // Rows too short for the sixteen-pixel steps, rows that leave fewer than two pixels, and
-        // rows whose last sixteen pixels go one by one.
+        // rows of whole sixteens, whose last sixteen end the row (one of them alone, and after
+        // others).
         RandomFramesMatchThePixelDecision(9, 5);
         RandomFramesMatchThePixelDecision(17, 5);
         RandomFramesMatchThePixelDecision(33, 5);
+        RandomFramesMatchThePixelDecision(16, 5);
         RandomFramesMatchThePixelDecision(48, 5);
     }
     detail::SetAvx2Bins(true);
