@@ -420,7 +420,82 @@ template <bool kFma>
 }
 #endif
 
+// RowShape's bytes from x on, one at a time.
+template <bool kMasked, bool kStatus>
+[[gnu::always_inline]] inline ERowShape RowShapeRest(const std::uint8_t* mask, const std::uint8_t* status,
+                                                     std::uint32_t x, std::uint32_t width, bool excluding) {
+    for (; x < width; ++x) {
+        if (kMasked && !mask[x])
+            return ERowShape::Cut;
+        if (kStatus && (status[x] & kStatusExcluded))
+            excluding = true;
+    }
+    return excluding ? ERowShape::WholeExcluding : ERowShape::Whole;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// 32 bytes from p.
+[[gnu::target("avx2")]] inline __m256i Load32(const std::uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Whether any of 32 bytes is 0.
+[[gnu::target("avx2")]] inline bool AnyZeroByte(__m256i bytes) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())) != 0;
+}
+
+// RowShape 128 bytes to a test (the least of the mask bytes, 0 where one is 0, and the OR of the
+// status bytes), then 32 at a time.
+template <bool kMasked, bool kStatus>
+[[gnu::target("avx2")]] ERowShape RowShapeAvx2(const std::uint8_t* mask, const std::uint8_t* status,
+                                               std::uint32_t width) {
+    __m256i flags = _mm256_setzero_si256();
+    std::uint32_t x = 0;
+    for (; x + 128 <= width; x += 128) {
+        if constexpr (kMasked) {
+            const __m256i least =
+                _mm256_min_epu8(_mm256_min_epu8(Load32(mask + x), Load32(mask + x + 32)),
+                                _mm256_min_epu8(Load32(mask + x + 64), Load32(mask + x + 96)));
+            if (AnyZeroByte(least))
+                return ERowShape::Cut;
+        }
+        if constexpr (kStatus) {
+            const __m256i low = _mm256_or_si256(Load32(status + x), Load32(status + x + 32));
+            const __m256i high = _mm256_or_si256(Load32(status + x + 64), Load32(status + x + 96));
+            flags = _mm256_or_si256(flags, _mm256_or_si256(low, high));
+        }
+    }
+    for (; x + 32 <= width; x += 32) {
+        if (kMasked && AnyZeroByte(Load32(mask + x)))
+            return ERowShape::Cut;
+        if constexpr (kStatus)
+            flags = _mm256_or_si256(flags, Load32(status + x));
+    }
+    const bool excluding = kStatus && !_mm256_testz_si256(flags, _mm256_set1_epi8(char(kStatusExcluded)));
+    return RowShapeRest<kMasked, kStatus>(mask, status, x, width, excluding);
+}
+#endif
+
 } // namespace
+
+template <bool kMasked, bool kStatus>
+ERowShape RowShape(const std::uint8_t* mask, const std::uint8_t* status, std::uint32_t width) {
+    if constexpr (!kMasked && !kStatus)
+        return ERowShape::Whole;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = HasAvx2();
+    if (avx2)
+        return RowShapeAvx2<kMasked, kStatus>(mask, status, width);
+#endif
+    if (kMasked && std::memchr(mask, 0, width))
+        return ERowShape::Cut;
+    return RowShapeRest<false, kStatus>(mask, status, 0, width, false);
+}
+
+template ERowShape RowShape<false, false>(const std::uint8_t*, const std::uint8_t*, std::uint32_t);
+template ERowShape RowShape<false, true>(const std::uint8_t*, const std::uint8_t*, std::uint32_t);
+template ERowShape RowShape<true, false>(const std::uint8_t*, const std::uint8_t*, std::uint32_t);
+template ERowShape RowShape<true, true>(const std::uint8_t*, const std::uint8_t*, std::uint32_t);
 
 std::uint32_t FloatBandRowWide(const float* samples, std::uint8_t* row, std::uint32_t width, float low,
                                float high, std::uint8_t flip, std::uint8_t& any) {

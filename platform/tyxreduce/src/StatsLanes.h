@@ -90,6 +90,15 @@ bool FloatPlainRowFiguresAndSums(const float* row, std::uint32_t width, double s
 std::uint32_t FloatBandRowWide(const float* samples, std::uint8_t* row, std::uint32_t width, float low,
                                float high, std::uint8_t flip, std::uint8_t& any);
 
+// How a row of a region lies: cut by the mask (a zero mask byte among its width), or wholly in
+// the region, with or without a status byte that excludes its pixel. Without a mask every row is
+// whole; without status none excludes. One pass over both rows, 32 bytes at a time where the
+// processor has AVX2, that stops at the first zero mask byte.
+enum class ERowShape { Cut, Whole, WholeExcluding };
+
+template <bool kMasked, bool kStatus>
+ERowShape RowShape(const std::uint8_t* mask, const std::uint8_t* status, std::uint32_t width);
+
 // RunLaneSums of a run of one of the kWideSums types.
 template <bool kMasked, bool kStatus, bool kEvery, class Read>
 std::array<double, 3> RunSums(const SRun& run, Read read, double shift);
