@@ -176,8 +176,8 @@ public:
         if constexpr (std::is_same_v<Read, detail::SPlainReader<float>>) {
             // Float rows take the whole eights from the first region pixel's eight to the last
             // region pixel in lanes, as AddSeededWholeRow takes a whole row, with the lane sums of
-            // the run from that eight to the last region pixel, and their mask bytes alone give
-            // the box, the count and the coordinate sum there; the rest goes pixel by pixel.
+            // the run from that eight to the last region pixel, which also counts the run's region
+            // pixels and adds up their columns; the rest goes pixel by pixel.
             const std::uint32_t from = x / 8 * 8;
             const std::uint32_t span = EndOfMask(maskRow, width) - from;
             const auto at = [&](std::int32_t lane) {
@@ -206,17 +206,10 @@ public:
                 fig.maxPos = SPoint(std::int32_t(from) + lanes.max.at, y);
             }
             plain += lanes.plain;
+            raw += lanes.inside;
+            sumX += std::int64_t(lanes.columns + lanes.inside * from);
             if (x < taken) {
                 // The mask byte at x is set, so the last set one before taken lies at or after it.
-                // A column is kept or cleared by a mask of its byte's answer rather than multiplied
-                // by it: the compiler's vector loop would multiply 64-bit words.
-                std::uint64_t columns = 0;
-                for (std::uint32_t k = x; k < taken; ++k) {
-                    const std::uint32_t in = maskRow[k] != 0 ? 1 : 0;
-                    raw += in;
-                    columns += k & (0u - in);
-                }
-                sumX += std::int64_t(columns);
                 last = static_cast<std::int32_t>(EndOfMask(maskRow, taken)) - 1;
                 x = NextInMask(maskRow, taken, width);
             }

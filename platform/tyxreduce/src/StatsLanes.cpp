@@ -217,6 +217,8 @@ FinishLaneSums(const SDoubles& value0, const SDoubles& value1, const SDoubles& l
 // others enter every extreme as an infinity and count nowhere. With kSums the same pass takes the
 // lane sums of all width samples by the shift, as RunLaneSums<kMasked, kStatus> takes them: the
 // same terms into the same lanes in the same order, the rest after the whole eights one by one.
+constexpr std::uint32_t kColumnBlock = 1u << 15;
+
 template <bool kMasked, bool kStatus, bool kSums = false>
 [[gnu::always_inline]] inline std::uint32_t
 FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8_t* status,
@@ -235,15 +237,37 @@ FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8
     // The sums' lanes 0 to 3 and 4 to 7 of the values, the values less the shift and their squares.
     SDoubles value0 = {}, value1 = {}, less0 = {}, less1 = {}, square0 = {}, square1 = {};
     const SDoubles zero = {};
+    // With kMasked, per lane of a block of kColumnBlock samples: minus the number of samples in the
+    // mask, and the sum of their columns from the block's first, which stays below 2^31.
+    SLaneMask inside = {}, columns = {}, column = {0, 1, 2, 3, 4, 5, 6, 7};
+    std::uint32_t blockStart = 0;
+    const auto foldColumns = [&] {
+        std::uint64_t count = 0, sum = 0;
+        for (int l = 0; l < 8; ++l) {
+            count += std::uint64_t(-std::int64_t(inside[l]));
+            sum += std::uint64_t(columns[l]);
+        }
+        figures.inside += count;
+        figures.columns += sum + count * blockStart;
+        inside = columns = SLaneMask{};
+        column = SLaneMask{0, 1, 2, 3, 4, 5, 6, 7};
+    };
     std::uint32_t x = 0;
     for (; x + 8 <= width; x += 8) {
         SFloats v;
         std::memcpy(&v, row + x, sizeof v);
         SLaneMask kept = none;
         if constexpr (kMasked) {
+            if (x - blockStart == kColumnBlock) {
+                foldColumns();
+                blockStart = x;
+            }
             const std::uint8_t* m = mask + x;
             const SLaneMask in = SLaneMask{m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]} != 0;
             kept = in;
+            inside += in;
+            columns += column & in;
+            column += 8;
             const SFloats rawLow = in ? v : kInf, rawHigh = in ? v : -kInf;
             rawMin = rawLow < rawMin ? rawLow : rawMin;
             rawMax = rawHigh > rawMax ? rawHigh : rawMax;
@@ -292,6 +316,8 @@ FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8
     TakeReached<kMasked, kStatus, true, true>(figures.min, reached[2], minStart, row, mask, status, x);
     TakeReached<kMasked, kStatus, true, false>(figures.max, reached[3], maxStart, row, mask, status, x);
     figures.plain += std::uint64_t(lanes);
+    if constexpr (kMasked)
+        foldColumns();
     if constexpr (kSums) {
         *sums = FinishLaneSums(
             value0, value1, less0, less1, square0, square1, row, x, width, shift,

@@ -50,6 +50,9 @@ struct SRowExtreme {
 struct SRowFigures {
     SRowExtreme rawMin, rawMax, min, max;
     std::uint64_t plain = 0;
+    // Of a walk with a mask: how many samples lie in it, and the sum of their columns from the
+    // first sample walked.
+    std::uint64_t inside = 0, columns = 0;
 };
 
 // The sample types whose runs' lane sums are built for AVX2 (RunSums); the others take the same
@@ -67,8 +70,9 @@ std::uint32_t FloatRowFigures(const float* row, const std::uint8_t* status, std:
 
 // FloatRowFigures of the samples of a run of a row whose mask byte is non-zero (plain counts those
 // that are also kept and not NaN), and in the same pass the run's lane sums by the shift, of all
-// width samples, as RunLaneSums<true, kStatus> takes them. The run starts at a column divisible
-// by kSumLanes.
+// width samples, as RunLaneSums<true, kStatus> takes them, and how many of the taken samples lie
+// in the mask with the sum of their columns in the run (figures' inside and columns). The run
+// starts at a column divisible by kSumLanes.
 template <bool kStatus>
 std::uint32_t FloatMaskedRowFiguresAndSums(const float* row, const std::uint8_t* mask,
                                            const std::uint8_t* status, std::uint32_t width, double shift,

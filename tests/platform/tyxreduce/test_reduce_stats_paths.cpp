@@ -151,6 +151,9 @@ const SCase kLargeCases[] = {
      false, true},
     {"float, first sample NaN", tyx::Flt32, 640, 120, 640, NoMask, NoStatus, true, false, false, true},
     {"float, rows wider than a part", tyx::Flt32, 40000, 3, 40000, FullMask, RandomStatus, true},
+    // Cut rows whose runs count their region pixels and add up their columns in several blocks.
+    {"float, cut rows of many blocks of columns", tyx::Flt32, 70001, 3, 70004, RandomMask, RandomStatus,
+     true},
     {"float, more rows than parts, uneven parts", tyx::Flt32, 4100, 47, 4100, FullRowsWithHoles, RandomStatus,
      true},
     {"float, small spot with holes, status, infinities", tyx::Flt32, 400, 220, 404, SmallSpotWithHoles,
