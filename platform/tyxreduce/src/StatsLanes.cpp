@@ -238,19 +238,24 @@ FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8
     SDoubles value0 = {}, value1 = {}, less0 = {}, less1 = {}, square0 = {}, square1 = {};
     const SDoubles zero = {};
     // With kMasked, per lane of a block of kColumnBlock samples: minus the number of samples in the
-    // mask, and the sum of their columns from the block's first, which stays below 2^31.
-    SLaneMask inside = {}, columns = {}, column = {0, 1, 2, 3, 4, 5, 6, 7};
+    // mask so far, and the sum of that after each step. A sample in the mask at step i of n adds
+    // n - i to the latter, so the steps of the lane's samples add up to n times their count less
+    // it, without a column in a register; the sums stay far below 2^31.
+    SLaneMask inside = {}, running = {};
     std::uint32_t blockStart = 0;
-    const auto foldColumns = [&] {
-        std::uint64_t count = 0, sum = 0;
+    const auto foldColumns = [&](std::uint32_t end) {
+        const std::uint64_t steps = (end - blockStart) / 8;
+        std::uint64_t count = 0, columns = 0;
         for (int l = 0; l < 8; ++l) {
-            count += std::uint64_t(-std::int64_t(inside[l]));
-            sum += std::uint64_t(columns[l]);
+            const std::uint64_t n = std::uint64_t(-std::int64_t(inside[l]));
+            const std::uint64_t stepSum = steps * n - std::uint64_t(-std::int64_t(running[l]));
+            count += n;
+            columns += (blockStart + std::uint64_t(l)) * n + 8 * stepSum;
         }
         figures.inside += count;
-        figures.columns += sum + count * blockStart;
-        inside = columns = SLaneMask{};
-        column = SLaneMask{0, 1, 2, 3, 4, 5, 6, 7};
+        figures.columns += columns;
+        inside = running = SLaneMask{};
+        blockStart = end;
     };
     std::uint32_t x = 0;
     for (; x + 8 <= width; x += 8) {
@@ -258,16 +263,13 @@ FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8
         std::memcpy(&v, row + x, sizeof v);
         SLaneMask kept = none;
         if constexpr (kMasked) {
-            if (x - blockStart == kColumnBlock) {
-                foldColumns();
-                blockStart = x;
-            }
+            if (x - blockStart == kColumnBlock)
+                foldColumns(x);
             const std::uint8_t* m = mask + x;
             const SLaneMask in = SLaneMask{m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]} != 0;
             kept = in;
             inside += in;
-            columns += column & in;
-            column += 8;
+            running += inside;
             const SFloats rawLow = in ? v : kInf, rawHigh = in ? v : -kInf;
             rawMin = rawLow < rawMin ? rawLow : rawMin;
             rawMax = rawHigh > rawMax ? rawHigh : rawMax;
@@ -317,7 +319,7 @@ FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8
     TakeReached<kMasked, kStatus, true, false>(figures.max, reached[3], maxStart, row, mask, status, x);
     figures.plain += std::uint64_t(lanes);
     if constexpr (kMasked)
-        foldColumns();
+        foldColumns(x);
     if constexpr (kSums) {
         *sums = FinishLaneSums(
             value0, value1, less0, less1, square0, square1, row, x, width, shift,
