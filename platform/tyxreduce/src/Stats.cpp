@@ -706,14 +706,13 @@ float FloatAtOrBelow(double v) {
     return f;
 }
 
-// Float samples against the limits made floats: the same bytes as the double comparison, 32 at a
+// Float samples against the limits made floats (FloatAtOrAbove of the low limit, FloatAtOrBelow
+// of the high one, found once for the frame): the same bytes as the double comparison, 32 at a
 // time where the processor has AVX2 (FloatBandRowWide), then sixteen at a time, the comparisons'
 // lane masks narrowed to bytes by saturating packs (all ones stays all ones), which take a
 // fraction of the shuffles a narrowing of the 0 or 1 words would.
-template <>
-std::uint8_t MarkBandRow<float>(const float* __restrict samples, std::uint8_t* __restrict row,
-                                std::uint32_t width, double lo, double hi, std::uint8_t flip) {
-    const float low = FloatAtOrAbove(lo), high = FloatAtOrBelow(hi);
+std::uint8_t MarkFloatBandRow(const float* __restrict samples, std::uint8_t* __restrict row,
+                              std::uint32_t width, float low, float high, std::uint8_t flip) {
     std::uint8_t any = 0;
     std::uint32_t x = detail::FloatBandRowWide(samples, row, width, low, high, flip, any);
 #if defined(__SSE2__)
@@ -756,6 +755,7 @@ bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uin
     const void* samples = data.data;
     const double lo = min, hi = max;
     const std::uint8_t flip = inverted ? 1 : 0;
+    const float low = FloatAtOrAbove(lo), high = FloatAtOrBelow(hi);
     std::uint32_t first = height;
     const bool marked = detail::DispatchSamples(data.type, [=, &first](auto read) {
         for (std::uint32_t y = 0; y < height; ++y) {
@@ -764,7 +764,11 @@ bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uin
             std::uint8_t any = 0;
             if constexpr (IsPlainReader<decltype(read)>::value) {
                 using T = typename IsPlainReader<decltype(read)>::type;
-                any = MarkBandRow(static_cast<const T*>(samples) + rowStart, row, width, lo, hi, flip);
+                if constexpr (std::is_same_v<T, float>)
+                    any = MarkFloatBandRow(static_cast<const float*>(samples) + rowStart, row, width, low,
+                                           high, flip);
+                else
+                    any = MarkBandRow(static_cast<const T*>(samples) + rowStart, row, width, lo, hi, flip);
             } else {
                 for (std::uint32_t x = 0; x < width; ++x) {
                     const double v = read(samples, rowStart + x);
