@@ -107,7 +107,10 @@ bool MaskStats(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t 
         roi.stats.Clear();
         return false;
     }
-    GetStats(frame, width, height, roi.bitmask, roi.bitmaskStride, status, roi.stats, parts, firstRow);
+    // The image region holds every pixel, as its mask does: its rows are taken whole without
+    // reading the mask.
+    const std::uint8_t* mask = roi.type == ROI_IMAGE ? nullptr : roi.bitmask;
+    GetStats(frame, width, height, mask, roi.bitmaskStride, status, roi.stats, parts, firstRow);
     return true;
 }
 

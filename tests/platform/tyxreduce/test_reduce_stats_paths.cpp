@@ -4,6 +4,8 @@
 // them. Large frames given parts to share out answer the same again, whatever order and however
 // many threads run the parts: the sums go by rows in lanes, a fixed order of the pixels alone.
 #include "tyx/ByteRuns.h"
+#include "tyx/reduce/Roi.h"
+#include "tyx/reduce/RoiMeasure.h"
 #include "tyx/reduce/Stats.h"
 
 #include <gtest/gtest.h>
@@ -640,6 +642,47 @@ TEST(ReduceStatsPaths, FloatIsothermMaskMatchesTheDoubleComparison) {
                     EXPECT_EQ(got, (in != inverted) ? 1 : 0) << "sample " << v << " at " << x << "," << y;
                 }
             }
+        }
+    }
+}
+
+// The image region is measured without reading its mask: frame after frame, with NaNs, infinities,
+// zeros of both signs lowest and pixels excluded here and there or in whole rows, on one thread and
+// shared out, its figures are those of the frame taken through its mask.
+TEST(ReduceStatsPaths, ImageRegionMatchesTheWalkThroughItsMask) {
+    constexpr std::uint32_t width = 203, height = 150;
+    SRoi roi;
+    roi.type = ROI_IMAGE;
+    roi.SetImageSize(width, height);
+    ASSERT_TRUE(MaskFitsFrame(roi, width, height));
+    std::mt19937 random(11);
+    const EStatus statuses[] = {RandomStatus, ScatteredExclusions, FirstRowsExcluded, MarksOnly};
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        SCase c{"",
+                tyx::Flt32,
+                width,
+                height,
+                width,
+                FullMask,
+                statuses[frame % 4],
+                true,
+                frame % 3 == 1,
+                frame % 3 == 2,
+                frame == 5,
+                frame < 4 ? SpreadValues : RowRecords};
+        const std::vector<float> samples = Samples<float>(c, random);
+        std::vector<std::uint8_t> status(std::size_t(width) * height);
+        for (std::uint32_t y = 0; y < height; ++y)
+            for (std::uint32_t x = 0; x < width; ++x)
+                status[std::size_t(y) * width + x] = StatusByte(c, x, y, random);
+        const STypedData data(const_cast<float*>(samples.data()), tyx::Flt32);
+        for (const FStatsParts& parts : {FStatsParts(), FStatsParts(PartsOnSevenThreads)}) {
+            CStats byMask;
+            ASSERT_TRUE(
+                GetStats(data, width, height, roi.bitmask, roi.bitmaskStride, status.data(), byMask, parts));
+            ASSERT_TRUE(MaskStats(data, width, height, status.data(), roi, parts));
+            ExpectSameFigures(roi.stats, byMask);
         }
     }
 }
