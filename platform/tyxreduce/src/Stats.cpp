@@ -450,16 +450,17 @@ std::array<double, 3> RowSums(const SFrame& f, Read read, std::uint32_t r, SSpan
 // again. With parts, the rows after the seeding one are shared out over bands of rows, merged in
 // row order afterwards; the figures come out the same as by the one walk. Each row's lane sums
 // are taken as soon as its pixels are, while they are in the cache, and the rows' sums are added
-// in row order at the end. With a mask, rows before firstRow hold no mask byte but 0, and the walk
-// starts there.
+// in row order at the end. With a mask, rows before firstRow and from endRow on hold no mask byte
+// but 0, and the walk goes over the rows between alone.
 template <bool kMasked, bool kStatus, class Read>
 void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsParts& parts,
-                 std::uint32_t firstRow) {
+                 std::uint32_t firstRow, std::uint32_t endRow) {
     std::uint32_t y = 0;
     if (kMasked && firstRow != 0)
         y = std::min(firstRow, f.height);
+    const std::uint32_t end = kMasked ? std::min(endRow, f.height) : f.height;
     bool seeded = false;
-    for (; y < f.height && !seeded; ++y) {
+    for (; y < end && !seeded; ++y) {
         const std::uint8_t* maskRow = kMasked ? f.mask + std::size_t(y) * f.maskStride : nullptr;
         const std::size_t rowStart = std::size_t(y) * f.width;
         const std::uint8_t* statusRow = kStatus ? f.status + rowStart : nullptr;
@@ -529,10 +530,10 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
     };
     // The seeding row, from the counts it started with.
     seededRow(acc, y - 1);
-    const std::uint32_t rows = f.height - y;
+    const std::uint32_t rows = end - y;
     const std::uint32_t restParts = PartCount(rows, f.width);
     if (!parts || restParts < 2) {
-        seededRows(acc, y, f.height);
+        seededRows(acc, y, end);
     } else {
         thread_local std::vector<CAccumulator> keptRest;
         std::vector<CAccumulator>& rest = keptRest;
@@ -560,7 +561,7 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
 
 bool GetStats(const STypedData& data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
               std::uint32_t maskStride, const std::uint8_t* status, CStats& stats, const FStatsParts& parts,
-              std::uint32_t firstRow) {
+              std::uint32_t firstRow, std::uint32_t endRow) {
     if (!data.valid() || width == 0 || height == 0 || (mask && maskStride < width)) {
         ClearKeepingCallers(stats);
         return false;
@@ -571,13 +572,13 @@ bool GetStats(const STypedData& data, std::uint32_t width, std::uint32_t height,
         CAccumulator acc;
         // One loop per combination of mask and status, so that no pixel asks about them.
         if (mask && status)
-            GatherFrame<true, true>(frame, read, acc, parts, firstRow);
+            GatherFrame<true, true>(frame, read, acc, parts, firstRow, endRow);
         else if (mask)
-            GatherFrame<true, false>(frame, read, acc, parts, firstRow);
+            GatherFrame<true, false>(frame, read, acc, parts, firstRow, endRow);
         else if (status)
-            GatherFrame<false, true>(frame, read, acc, parts, 0);
+            GatherFrame<false, true>(frame, read, acc, parts, 0, height);
         else
-            GatherFrame<false, false>(frame, read, acc, parts, 0);
+            GatherFrame<false, false>(frame, read, acc, parts, 0, height);
         ok = acc.Finish(stats);
         std::int32_t cx = 0, cy = 0;
         if (ok && acc.Centre(cx, cy)) {
@@ -747,7 +748,7 @@ std::uint8_t MarkFloatBandRow(const float* __restrict samples, std::uint8_t* __r
 
 bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uint32_t height,
                            std::uint8_t* mask, std::uint32_t maskStride, double min, double max,
-                           bool inverted, std::uint32_t* firstMarked) {
+                           bool inverted, std::uint32_t* firstMarked, std::uint32_t* endMarked) {
     if (!data.valid() || !mask || maskStride < width)
         return false;
     // Locals for the loop: the mask bytes may alias anything, so figures read through references
@@ -756,8 +757,8 @@ bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uin
     const double lo = min, hi = max;
     const std::uint8_t flip = inverted ? 1 : 0;
     const float low = FloatAtOrAbove(lo), high = FloatAtOrBelow(hi);
-    std::uint32_t first = height;
-    const bool marked = detail::DispatchSamples(data.type, [=, &first](auto read) {
+    std::uint32_t first = height, last = 0;
+    const bool marked = detail::DispatchSamples(data.type, [=, &first, &last](auto read) {
         for (std::uint32_t y = 0; y < height; ++y) {
             std::uint8_t* row = mask + std::size_t(y) * maskStride;
             const std::size_t rowStart = std::size_t(y) * width;
@@ -780,10 +781,14 @@ bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uin
             }
             if (any && first == height)
                 first = y;
+            if (any)
+                last = y + 1;
         }
     });
     if (marked && firstMarked)
         *firstMarked = first;
+    if (marked && endMarked)
+        *endMarked = last;
     return marked;
 }
 

@@ -522,15 +522,20 @@ template <class T> void CompareForms(const SCase& c, bool withParts = false) {
     ASSERT_EQ(frameOk, listOk);
     ExpectSameFigures(byFrame, byList);
     if (maskData) {
-        // Started at the mask's first row holding a set byte, as a mask's maker tells it.
-        std::uint32_t firstRow = 0;
-        while (firstRow < c.height &&
-               !tyx::AnyByteSet(maskData + std::size_t(firstRow) * c.maskStride, c.width))
+        // Started at the mask's first row holding a set byte and stopped after its last, as a mask's
+        // maker tells them.
+        const auto anySet = [&](std::uint32_t y) {
+            return tyx::AnyByteSet(maskData + std::size_t(y) * c.maskStride, c.width);
+        };
+        std::uint32_t firstRow = 0, endRow = c.height;
+        while (firstRow < c.height && !anySet(firstRow))
             ++firstRow;
+        while (endRow > firstRow && !anySet(endRow - 1))
+            --endRow;
         CStats fromFirst;
         EXPECT_TRUE(GetStats(STypedData(frame.data(), c.type), c.width, c.height, maskData, c.maskStride,
                              statusData, fromFirst,
-                             withParts ? FStatsParts(PartsOnSevenThreads) : FStatsParts(), firstRow));
+                             withParts ? FStatsParts(PartsOnSevenThreads) : FStatsParts(), firstRow, endRow));
         ExpectSameFigures(fromFirst, byList);
     }
     if (!withParts)
@@ -620,16 +625,20 @@ TEST(ReduceStatsPaths, FloatIsothermMaskMatchesTheDoubleComparison) {
         for (const bool inverted : {false, true}) {
             SCOPED_TRACE(std::string(l.name) + (inverted ? ", inverted" : ""));
             std::vector<std::uint8_t> mask(std::size_t(stride) * height, 0xAA);
-            std::uint32_t firstMarked = 0;
+            std::uint32_t firstMarked = 0, endMarked = 0;
             ASSERT_TRUE(UpdateIsothermBitmask(STypedData(frame.data(), tyx::Flt32), width, height,
-                                              mask.data(), stride, l.lo, l.hi, inverted, &firstMarked));
-            std::uint32_t firstSet = height;
+                                              mask.data(), stride, l.lo, l.hi, inverted, &firstMarked,
+                                              &endMarked));
+            std::uint32_t firstSet = height, endSet = 0;
             for (std::uint32_t y = height; y-- > 0;)
                 if (std::find(mask.begin() + std::ptrdiff_t(y) * stride,
                               mask.begin() + std::ptrdiff_t(y) * stride + width,
-                              1) != mask.begin() + std::ptrdiff_t(y) * stride + width)
+                              1) != mask.begin() + std::ptrdiff_t(y) * stride + width) {
                     firstSet = y;
+                    endSet = std::max(endSet, y + 1);
+                }
             EXPECT_EQ(firstMarked, firstSet);
+            EXPECT_EQ(endMarked, endSet);
             for (std::uint32_t y = 0; y < height; ++y) {
                 for (std::uint32_t x = 0; x < stride; ++x) {
                     const std::uint8_t got = mask[std::size_t(y) * stride + x];
