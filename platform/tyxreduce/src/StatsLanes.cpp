@@ -1,6 +1,7 @@
 // The lane loops of the region statistics (StatsLanes.h).
 #include "StatsLanes.h"
 
+#include "tyx/ByteRuns.h"
 #include "tyx/CpuFeatures.h"
 #include "tyx/MaskBytes.h"
 #include "tyx/reduce/PixelStatus.h"
@@ -517,7 +518,8 @@ ERowShape RowShape(const std::uint8_t* mask, const std::uint8_t* status, std::ui
 #endif
     if (kMasked && std::memchr(mask, 0, width))
         return ERowShape::Cut;
-    return RowShapeRest<false, kStatus>(mask, status, 0, width, false);
+    return kStatus && (OrOfBytes(status, width) & kStatusExcluded) ? ERowShape::WholeExcluding
+                                                                   : ERowShape::Whole;
 }
 
 template ERowShape RowShape<false, false>(const std::uint8_t*, const std::uint8_t*, std::uint32_t);
