@@ -101,13 +101,17 @@ bool FitMaskToFrame(SRoi& roi, std::uint32_t width, std::uint32_t height) {
 }
 
 bool MaskStats(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
-               const std::uint8_t* status, SRoi& roi, const FStatsParts& parts, std::uint32_t firstRow) {
+               const std::uint8_t* status, SRoi& roi, const FStatsParts& parts, std::uint32_t firstRow,
+               std::uint32_t endRow) {
     if (!frame.valid() || !FitMaskToFrame(roi, width, height)) {
         // Nothing to measure; the caller's size fields are set afterwards.
         roi.stats.Clear();
         return false;
     }
-    GetStats(frame, width, height, roi.bitmask, roi.bitmaskStride, status, roi.stats, parts, firstRow);
+    // The image region holds every pixel, as its mask does: its rows are taken whole without
+    // reading the mask.
+    const std::uint8_t* mask = roi.type == ROI_IMAGE ? nullptr : roi.bitmask;
+    GetStats(frame, width, height, mask, roi.bitmaskStride, status, roi.stats, parts, firstRow, endRow);
     return true;
 }
 
@@ -140,8 +144,8 @@ void MeasureRoi(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t
 
 void MeasureIsotherm(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
                      const std::uint8_t* status, const SPixelGeometry& geometry, SRoi& roi,
-                     const FStatsParts& parts, std::uint32_t firstRow) {
-    MaskStats(frame, width, height, status, roi, parts, firstRow);
+                     const FStatsParts& parts, std::uint32_t firstRow, std::uint32_t endRow) {
+    MaskStats(frame, width, height, status, roi, parts, firstRow, endRow);
     double sh = 0.0, sv = 0.0;
     SetRoiArea(geometry, roi, roi.stats, sh, sv);
 }

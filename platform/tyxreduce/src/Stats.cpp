@@ -5,8 +5,6 @@
 #include "SumTerms.h"
 #include "TypedDispatch.h"
 
-#include "tyx/ByteRuns.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -34,7 +32,8 @@ using detail::SRowFigures;
 
 // The first x at or after from whose mask byte is non-zero, or width. Runs of zero bytes (the
 // outside of a sparse region) are passed over many at a time.
-inline std::uint32_t NextInMask(const std::uint8_t* row, std::uint32_t from, std::uint32_t width) {
+[[gnu::always_inline]] inline std::uint32_t NextInMask(const std::uint8_t* row, std::uint32_t from,
+                                                       std::uint32_t width) {
     std::uint32_t x = from;
     if (x < width && row[x])
         return x;
@@ -68,7 +67,7 @@ inline std::uint32_t NextInMask(const std::uint8_t* row, std::uint32_t from, std
 
 // One past the last x before end whose mask byte is non-zero, or 0. Runs of zero bytes (the
 // outside of a region to the right of it) are passed over a word at a time.
-inline std::uint32_t EndOfMask(const std::uint8_t* row, std::uint32_t end) {
+[[gnu::always_inline]] inline std::uint32_t EndOfMask(const std::uint8_t* row, std::uint32_t end) {
     std::uint32_t x = end;
     for (; x >= 8; x -= 8) {
         std::uint64_t word;
@@ -144,6 +143,15 @@ public:
     // True once a plain pixel was taken (and so a pixel of the region).
     bool Seeded() const { return m_plain != 0; }
 
+    // Takes the pixel count, the plain count and the coordinate sums back to those of before,
+    // keeping the figures: the pixels taken since are then taken again by a seeded row step.
+    void CountFrom(const CAccumulator& before) {
+        m_raw = before.m_raw;
+        m_plain = before.m_plain;
+        m_sumX = before.m_sumX;
+        m_sumY = before.m_sumY;
+    }
+
     // Takes the pixels of row y whose mask byte is non-zero, a row the mask cuts, once the figures
     // are seeded, and answers the columns they lie in. The figures live in locals for the pixel
     // loop; the box, the pixel count and the coordinate sums are gathered per row, which gives the
@@ -151,9 +159,10 @@ public:
     // pass (RowSums' of its columns): they go to sums and summed is set. Otherwise summed is
     // cleared and the caller takes the sums.
     template <bool kStatus, class Read>
-    SSpan AddSeededPartRow(const void* data, Read read, std::size_t rowStart, std::uint32_t width,
-                           std::int32_t y, const std::uint8_t* maskRow, const std::uint8_t* statusRow,
-                           double shift, std::array<double, 3>& sums, bool& summed) {
+    [[gnu::always_inline]] SSpan AddSeededPartRow(const void* data, Read read, std::size_t rowStart,
+                                                  std::uint32_t width, std::int32_t y,
+                                                  const std::uint8_t* maskRow, const std::uint8_t* statusRow,
+                                                  double shift, std::array<double, 3>& sums, bool& summed) {
         summed = false;
         std::uint32_t x = NextInMask(maskRow, 0, width);
         if (x >= width)
@@ -167,8 +176,8 @@ public:
         if constexpr (std::is_same_v<Read, detail::SPlainReader<float>>) {
             // Float rows take the whole eights from the first region pixel's eight to the last
             // region pixel in lanes, as AddSeededWholeRow takes a whole row, with the lane sums of
-            // the run from that eight to the last region pixel, and their mask bytes alone give
-            // the box, the count and the coordinate sum there; the rest goes pixel by pixel.
+            // the run from that eight to the last region pixel, which also counts the run's region
+            // pixels and adds up their columns; the rest goes pixel by pixel.
             const std::uint32_t from = x / 8 * 8;
             const std::uint32_t span = EndOfMask(maskRow, width) - from;
             const auto at = [&](std::int32_t lane) {
@@ -197,17 +206,10 @@ public:
                 fig.maxPos = SPoint(std::int32_t(from) + lanes.max.at, y);
             }
             plain += lanes.plain;
+            raw += lanes.inside;
+            sumX += std::int64_t(lanes.columns + lanes.inside * from);
             if (x < taken) {
                 // The mask byte at x is set, so the last set one before taken lies at or after it.
-                // A column is kept or cleared by a mask of its byte's answer rather than multiplied
-                // by it: the compiler's vector loop would multiply 64-bit words.
-                std::uint64_t columns = 0;
-                for (std::uint32_t k = x; k < taken; ++k) {
-                    const std::uint32_t in = maskRow[k] != 0 ? 1 : 0;
-                    raw += in;
-                    columns += k & (0u - in);
-                }
-                sumX += std::int64_t(columns);
                 last = static_cast<std::int32_t>(EndOfMask(maskRow, taken)) - 1;
                 x = NextInMask(maskRow, taken, width);
             }
@@ -250,9 +252,10 @@ public:
     // plain also gets its lane sums by the shift in the same pass: they go to sums and summed is
     // set. Otherwise summed is cleared and the caller takes the sums.
     template <bool kStatus, class Read>
-    bool AddSeededWholeRow(const void* data, Read read, std::size_t rowStart, std::uint32_t width,
-                           std::int32_t y, const std::uint8_t* statusRow, double shift,
-                           std::array<double, 3>& sums, bool& summed) {
+    [[gnu::always_inline]] bool AddSeededWholeRow(const void* data, Read read, std::size_t rowStart,
+                                                  std::uint32_t width, std::int32_t y,
+                                                  const std::uint8_t* statusRow, double shift,
+                                                  std::array<double, 3>& sums, bool& summed) {
         constexpr double kInf = std::numeric_limits<double>::infinity();
         const auto kept = [&](std::uint32_t x) { return !kStatus || !(statusRow[x] & kStatusExcluded); };
         const auto at = [&](std::uint32_t x) { return read(data, rowStart + x); };
@@ -439,31 +442,42 @@ std::array<double, 3> RowSums(const SFrame& f, Read read, std::uint32_t r, SSpan
         return detail::RunLaneSums<kMasked, kStatus, kEvery>(run, read, shift);
 }
 
-// Takes the region pixels of the frame in row order: rows up to and including the one that
-// brings the first plain pixel go through the general step, the rest through the seeded rows.
-// With parts, the rest is shared out over bands of rows, merged in row order afterwards; the
-// figures come out the same as by the one walk. Each row's lane sums are taken as soon as its
-// pixels are, while they are in the cache, and the rows' sums are added in row order at the end.
-// With a mask, rows before firstRow hold no mask byte but 0, and the walk starts there.
+// Takes the region pixels of the frame in row order: the general step walks the rows up to the
+// pixel that brings the first plain one, and the seeding row is then taken again whole by the
+// seeded row step, from the counts it started with, as are the rows after it. A seeded step lets
+// no pixel already taken replace an extreme (it replaces only on a value strictly beyond), so
+// taking the pixels up to the seeding one twice changes no figure but the counts, which start
+// again. With parts, the rows after the seeding one are shared out over bands of rows, merged in
+// row order afterwards; the figures come out the same as by the one walk. Each row's lane sums
+// are taken as soon as its pixels are, while they are in the cache, and the rows' sums are added
+// in row order at the end. With a mask, rows before firstRow and from endRow on hold no mask byte
+// but 0, and the walk goes over the rows between alone.
 template <bool kMasked, bool kStatus, class Read>
 void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsParts& parts,
-                 std::uint32_t firstRow) {
+                 std::uint32_t firstRow, std::uint32_t endRow) {
     std::uint32_t y = 0;
     if (kMasked && firstRow != 0)
         y = std::min(firstRow, f.height);
-    for (; y < f.height && !acc.Seeded(); ++y) {
+    const std::uint32_t end = kMasked ? std::min(endRow, f.height) : f.height;
+    bool seeded = false;
+    for (; y < end && !seeded; ++y) {
         const std::uint8_t* maskRow = kMasked ? f.mask + std::size_t(y) * f.maskStride : nullptr;
         const std::size_t rowStart = std::size_t(y) * f.width;
         const std::uint8_t* statusRow = kStatus ? f.status + rowStart : nullptr;
+        const CAccumulator before = acc;
         // Runs of pixels outside the mask are passed over a word at a time.
-        for (std::uint32_t x = kMasked ? NextInMask(maskRow, 0, f.width) : 0; x < f.width;
+        for (std::uint32_t x = kMasked ? NextInMask(maskRow, 0, f.width) : 0; x < f.width && !seeded;
              x = kMasked ? NextInMask(maskRow, x + 1, f.width) : x + 1) {
             acc.Add(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), read(f.data, rowStart + x),
                     kStatus && (statusRow[x] & kStatusExcluded));
+            seeded = acc.Seeded();
         }
+        if (seeded)
+            acc.CountFrom(before);
     }
-    // Without a plain pixel there is nothing to sum; rows before the seeding one hold none.
-    if (!acc.Seeded())
+    // Without a plain pixel there is nothing to sum; rows before the seeding one hold none. The
+    // seeding row is y - 1.
+    if (!seeded)
         return;
     const double shift = acc.Shift();
     // The rows' sums and the parts' figures are the calling thread's, kept from frame to frame, so
@@ -474,11 +488,9 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
     thread_local std::vector<std::array<double, 3>> keptRowSums;
     std::vector<std::array<double, 3>>& rowSums = keptRowSums;
     rowSums.assign(f.height, std::array<double, 3>{});
-    rowSums[y - 1] = RowSums<kMasked, kStatus>(f, read, y - 1, SSpan{0, f.width}, shift);
     // A row wholly in the region is walked as a row of a frame without a mask, and then, when its
     // status bytes exclude none of its pixels, as one without status: the figures and sums are
-    // the same, and the loops read neither. A row that the mask cuts keeps both (a region's cut
-    // rows mostly hold a few pixels, for which the status test would cost more than it saves).
+    // the same, and the loops read neither.
     const auto wholeRow = [&](auto withStatus, CAccumulator& a, std::uint32_t r) {
         constexpr bool kRowStatus = decltype(withStatus)::value;
         const std::size_t rowStart = std::size_t(r) * f.width;
@@ -492,32 +504,36 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
         rowSums[r] = everyPlain ? RowSums<false, false, true>(f, read, r, SSpan{0, f.width}, shift)
                                 : RowSums<false, kRowStatus>(f, read, r, SSpan{0, f.width}, shift);
     };
-    const auto seededRows = [&](CAccumulator& a, std::uint32_t from, std::uint32_t to) {
-        for (std::uint32_t r = from; r < to; ++r) {
-            const std::size_t rowStart = std::size_t(r) * f.width;
-            const std::uint8_t* statusRow = kStatus ? f.status + rowStart : nullptr;
-            if constexpr (kMasked) {
-                const std::uint8_t* maskRow = f.mask + std::size_t(r) * f.maskStride;
-                if (std::memchr(maskRow, 0, f.width)) {
-                    bool summed = false;
-                    const SSpan span = a.template AddSeededPartRow<kStatus>(
-                        f.data, read, rowStart, f.width, static_cast<std::int32_t>(r), maskRow, statusRow,
-                        shift, rowSums[r], summed);
-                    if (!summed && span.first < span.end)
-                        rowSums[r] = RowSums<true, kStatus>(f, read, r, span, shift);
-                    continue;
-                }
-            }
-            if (kStatus && (OrOfBytes(statusRow, f.width) & kStatusExcluded))
-                wholeRow(std::bool_constant<kStatus>(), a, r);
-            else
-                wholeRow(std::false_type(), a, r);
+    // A row the mask cuts keeps both mask and status (a region's cut rows mostly hold a few
+    // pixels, for which the status test would cost more than it saves).
+    const auto seededRow = [&](CAccumulator& a, std::uint32_t r) {
+        const std::size_t rowStart = std::size_t(r) * f.width;
+        const std::uint8_t* statusRow = kStatus ? f.status + rowStart : nullptr;
+        const std::uint8_t* maskRow = kMasked ? f.mask + std::size_t(r) * f.maskStride : nullptr;
+        const detail::ERowShape shape = detail::RowShape<kMasked, kStatus>(maskRow, statusRow, f.width);
+        if (kMasked && shape == detail::ERowShape::Cut) {
+            bool summed = false;
+            const SSpan span = a.template AddSeededPartRow<kStatus>(f.data, read, rowStart, f.width,
+                                                                    static_cast<std::int32_t>(r), maskRow,
+                                                                    statusRow, shift, rowSums[r], summed);
+            if (!summed && span.first < span.end)
+                rowSums[r] = RowSums<true, kStatus>(f, read, r, span, shift);
+        } else if (kStatus && shape == detail::ERowShape::WholeExcluding) {
+            wholeRow(std::bool_constant<kStatus>(), a, r);
+        } else {
+            wholeRow(std::false_type(), a, r);
         }
     };
-    const std::uint32_t rows = f.height - y;
+    const auto seededRows = [&](CAccumulator& a, std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t r = from; r < to; ++r)
+            seededRow(a, r);
+    };
+    // The seeding row, from the counts it started with.
+    seededRow(acc, y - 1);
+    const std::uint32_t rows = end - y;
     const std::uint32_t restParts = PartCount(rows, f.width);
     if (!parts || restParts < 2) {
-        seededRows(acc, y, f.height);
+        seededRows(acc, y, end);
     } else {
         thread_local std::vector<CAccumulator> keptRest;
         std::vector<CAccumulator>& rest = keptRest;
@@ -545,7 +561,7 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
 
 bool GetStats(const STypedData& data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
               std::uint32_t maskStride, const std::uint8_t* status, CStats& stats, const FStatsParts& parts,
-              std::uint32_t firstRow) {
+              std::uint32_t firstRow, std::uint32_t endRow) {
     if (!data.valid() || width == 0 || height == 0 || (mask && maskStride < width)) {
         ClearKeepingCallers(stats);
         return false;
@@ -556,13 +572,13 @@ bool GetStats(const STypedData& data, std::uint32_t width, std::uint32_t height,
         CAccumulator acc;
         // One loop per combination of mask and status, so that no pixel asks about them.
         if (mask && status)
-            GatherFrame<true, true>(frame, read, acc, parts, firstRow);
+            GatherFrame<true, true>(frame, read, acc, parts, firstRow, endRow);
         else if (mask)
-            GatherFrame<true, false>(frame, read, acc, parts, firstRow);
+            GatherFrame<true, false>(frame, read, acc, parts, firstRow, endRow);
         else if (status)
-            GatherFrame<false, true>(frame, read, acc, parts, 0);
+            GatherFrame<false, true>(frame, read, acc, parts, 0, height);
         else
-            GatherFrame<false, false>(frame, read, acc, parts, 0);
+            GatherFrame<false, false>(frame, read, acc, parts, 0, height);
         ok = acc.Finish(stats);
         std::int32_t cx = 0, cy = 0;
         if (ok && acc.Centre(cx, cy)) {
@@ -691,14 +707,13 @@ float FloatAtOrBelow(double v) {
     return f;
 }
 
-// Float samples against the limits made floats: the same bytes as the double comparison, 32 at a
+// Float samples against the limits made floats (FloatAtOrAbove of the low limit, FloatAtOrBelow
+// of the high one, found once for the frame): the same bytes as the double comparison, 32 at a
 // time where the processor has AVX2 (FloatBandRowWide), then sixteen at a time, the comparisons'
 // lane masks narrowed to bytes by saturating packs (all ones stays all ones), which take a
 // fraction of the shuffles a narrowing of the 0 or 1 words would.
-template <>
-std::uint8_t MarkBandRow<float>(const float* __restrict samples, std::uint8_t* __restrict row,
-                                std::uint32_t width, double lo, double hi, std::uint8_t flip) {
-    const float low = FloatAtOrAbove(lo), high = FloatAtOrBelow(hi);
+std::uint8_t MarkFloatBandRow(const float* __restrict samples, std::uint8_t* __restrict row,
+                              std::uint32_t width, float low, float high, std::uint8_t flip) {
     std::uint8_t any = 0;
     std::uint32_t x = detail::FloatBandRowWide(samples, row, width, low, high, flip, any);
 #if defined(__SSE2__)
@@ -733,7 +748,7 @@ std::uint8_t MarkBandRow<float>(const float* __restrict samples, std::uint8_t* _
 
 bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uint32_t height,
                            std::uint8_t* mask, std::uint32_t maskStride, double min, double max,
-                           bool inverted, std::uint32_t* firstMarked) {
+                           bool inverted, std::uint32_t* firstMarked, std::uint32_t* endMarked) {
     if (!data.valid() || !mask || maskStride < width)
         return false;
     // Locals for the loop: the mask bytes may alias anything, so figures read through references
@@ -741,15 +756,20 @@ bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uin
     const void* samples = data.data;
     const double lo = min, hi = max;
     const std::uint8_t flip = inverted ? 1 : 0;
-    std::uint32_t first = height;
-    const bool marked = detail::DispatchSamples(data.type, [=, &first](auto read) {
+    const float low = FloatAtOrAbove(lo), high = FloatAtOrBelow(hi);
+    std::uint32_t first = height, last = 0;
+    const bool marked = detail::DispatchSamples(data.type, [=, &first, &last](auto read) {
         for (std::uint32_t y = 0; y < height; ++y) {
             std::uint8_t* row = mask + std::size_t(y) * maskStride;
             const std::size_t rowStart = std::size_t(y) * width;
             std::uint8_t any = 0;
             if constexpr (IsPlainReader<decltype(read)>::value) {
                 using T = typename IsPlainReader<decltype(read)>::type;
-                any = MarkBandRow(static_cast<const T*>(samples) + rowStart, row, width, lo, hi, flip);
+                if constexpr (std::is_same_v<T, float>)
+                    any = MarkFloatBandRow(static_cast<const float*>(samples) + rowStart, row, width, low,
+                                           high, flip);
+                else
+                    any = MarkBandRow(static_cast<const T*>(samples) + rowStart, row, width, lo, hi, flip);
             } else {
                 for (std::uint32_t x = 0; x < width; ++x) {
                     const double v = read(samples, rowStart + x);
@@ -761,10 +781,14 @@ bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uin
             }
             if (any && first == height)
                 first = y;
+            if (any)
+                last = y + 1;
         }
     });
     if (marked && firstMarked)
         *firstMarked = first;
+    if (marked && endMarked)
+        *endMarked = last;
     return marked;
 }
 

@@ -1,6 +1,7 @@
 // The lane loops of the region statistics (StatsLanes.h).
 #include "StatsLanes.h"
 
+#include "tyx/ByteRuns.h"
 #include "tyx/CpuFeatures.h"
 #include "tyx/MaskBytes.h"
 #include "tyx/reduce/PixelStatus.h"
@@ -217,6 +218,8 @@ FinishLaneSums(const SDoubles& value0, const SDoubles& value1, const SDoubles& l
 // others enter every extreme as an infinity and count nowhere. With kSums the same pass takes the
 // lane sums of all width samples by the shift, as RunLaneSums<kMasked, kStatus> takes them: the
 // same terms into the same lanes in the same order, the rest after the whole eights one by one.
+constexpr std::uint32_t kColumnBlock = 1u << 15;
+
 template <bool kMasked, bool kStatus, bool kSums = false>
 [[gnu::always_inline]] inline std::uint32_t
 FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8_t* status,
@@ -235,15 +238,39 @@ FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8
     // The sums' lanes 0 to 3 and 4 to 7 of the values, the values less the shift and their squares.
     SDoubles value0 = {}, value1 = {}, less0 = {}, less1 = {}, square0 = {}, square1 = {};
     const SDoubles zero = {};
+    // With kMasked, per lane of a block of kColumnBlock samples: minus the number of samples in the
+    // mask so far, and the sum of that after each step. A sample in the mask at step i of n adds
+    // n - i to the latter, so the steps of the lane's samples add up to n times their count less
+    // it, without a column in a register; the sums stay far below 2^31.
+    SLaneMask inside = {}, running = {};
+    std::uint32_t blockStart = 0;
+    const auto foldColumns = [&](std::uint32_t end) {
+        const std::uint64_t steps = (end - blockStart) / 8;
+        std::uint64_t count = 0, columns = 0;
+        for (int l = 0; l < 8; ++l) {
+            const std::uint64_t n = std::uint64_t(-std::int64_t(inside[l]));
+            const std::uint64_t stepSum = steps * n - std::uint64_t(-std::int64_t(running[l]));
+            count += n;
+            columns += (blockStart + std::uint64_t(l)) * n + 8 * stepSum;
+        }
+        figures.inside += count;
+        figures.columns += columns;
+        inside = running = SLaneMask{};
+        blockStart = end;
+    };
     std::uint32_t x = 0;
     for (; x + 8 <= width; x += 8) {
         SFloats v;
         std::memcpy(&v, row + x, sizeof v);
         SLaneMask kept = none;
         if constexpr (kMasked) {
+            if (x - blockStart == kColumnBlock)
+                foldColumns(x);
             const std::uint8_t* m = mask + x;
             const SLaneMask in = SLaneMask{m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]} != 0;
             kept = in;
+            inside += in;
+            running += inside;
             const SFloats rawLow = in ? v : kInf, rawHigh = in ? v : -kInf;
             rawMin = rawLow < rawMin ? rawLow : rawMin;
             rawMax = rawHigh > rawMax ? rawHigh : rawMax;
@@ -292,6 +319,8 @@ FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8
     TakeReached<kMasked, kStatus, true, true>(figures.min, reached[2], minStart, row, mask, status, x);
     TakeReached<kMasked, kStatus, true, false>(figures.max, reached[3], maxStart, row, mask, status, x);
     figures.plain += std::uint64_t(lanes);
+    if constexpr (kMasked)
+        foldColumns(x);
     if constexpr (kSums) {
         *sums = FinishLaneSums(
             value0, value1, less0, less1, square0, square1, row, x, width, shift,
@@ -420,7 +449,83 @@ template <bool kFma>
 }
 #endif
 
+// RowShape's bytes from x on, one at a time.
+template <bool kMasked, bool kStatus>
+[[gnu::always_inline]] inline ERowShape RowShapeRest(const std::uint8_t* mask, const std::uint8_t* status,
+                                                     std::uint32_t x, std::uint32_t width, bool excluding) {
+    for (; x < width; ++x) {
+        if (kMasked && !mask[x])
+            return ERowShape::Cut;
+        if (kStatus && (status[x] & kStatusExcluded))
+            excluding = true;
+    }
+    return excluding ? ERowShape::WholeExcluding : ERowShape::Whole;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// 32 bytes from p.
+[[gnu::target("avx2")]] inline __m256i Load32(const std::uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Whether any of 32 bytes is 0.
+[[gnu::target("avx2")]] inline bool AnyZeroByte(__m256i bytes) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())) != 0;
+}
+
+// RowShape 128 bytes to a test (the least of the mask bytes, 0 where one is 0, and the OR of the
+// status bytes), then 32 at a time.
+template <bool kMasked, bool kStatus>
+[[gnu::target("avx2")]] ERowShape RowShapeAvx2(const std::uint8_t* mask, const std::uint8_t* status,
+                                               std::uint32_t width) {
+    __m256i flags = _mm256_setzero_si256();
+    std::uint32_t x = 0;
+    for (; x + 128 <= width; x += 128) {
+        if constexpr (kMasked) {
+            const __m256i least =
+                _mm256_min_epu8(_mm256_min_epu8(Load32(mask + x), Load32(mask + x + 32)),
+                                _mm256_min_epu8(Load32(mask + x + 64), Load32(mask + x + 96)));
+            if (AnyZeroByte(least))
+                return ERowShape::Cut;
+        }
+        if constexpr (kStatus) {
+            const __m256i low = _mm256_or_si256(Load32(status + x), Load32(status + x + 32));
+            const __m256i high = _mm256_or_si256(Load32(status + x + 64), Load32(status + x + 96));
+            flags = _mm256_or_si256(flags, _mm256_or_si256(low, high));
+        }
+    }
+    for (; x + 32 <= width; x += 32) {
+        if (kMasked && AnyZeroByte(Load32(mask + x)))
+            return ERowShape::Cut;
+        if constexpr (kStatus)
+            flags = _mm256_or_si256(flags, Load32(status + x));
+    }
+    const bool excluding = kStatus && !_mm256_testz_si256(flags, _mm256_set1_epi8(char(kStatusExcluded)));
+    return RowShapeRest<kMasked, kStatus>(mask, status, x, width, excluding);
+}
+#endif
+
 } // namespace
+
+template <bool kMasked, bool kStatus>
+ERowShape RowShape(const std::uint8_t* mask, const std::uint8_t* status, std::uint32_t width) {
+    if constexpr (!kMasked && !kStatus)
+        return ERowShape::Whole;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = HasAvx2();
+    if (avx2)
+        return RowShapeAvx2<kMasked, kStatus>(mask, status, width);
+#endif
+    if (kMasked && std::memchr(mask, 0, width))
+        return ERowShape::Cut;
+    return kStatus && (OrOfBytes(status, width) & kStatusExcluded) ? ERowShape::WholeExcluding
+                                                                   : ERowShape::Whole;
+}
+
+template ERowShape RowShape<false, false>(const std::uint8_t*, const std::uint8_t*, std::uint32_t);
+template ERowShape RowShape<false, true>(const std::uint8_t*, const std::uint8_t*, std::uint32_t);
+template ERowShape RowShape<true, false>(const std::uint8_t*, const std::uint8_t*, std::uint32_t);
+template ERowShape RowShape<true, true>(const std::uint8_t*, const std::uint8_t*, std::uint32_t);
 
 std::uint32_t FloatBandRowWide(const float* samples, std::uint8_t* row, std::uint32_t width, float low,
                                float high, std::uint8_t flip, std::uint8_t& any) {

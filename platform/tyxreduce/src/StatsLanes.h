@@ -50,6 +50,9 @@ struct SRowExtreme {
 struct SRowFigures {
     SRowExtreme rawMin, rawMax, min, max;
     std::uint64_t plain = 0;
+    // Of a walk with a mask: how many samples lie in it, and the sum of their columns from the
+    // first sample walked.
+    std::uint64_t inside = 0, columns = 0;
 };
 
 // The sample types whose runs' lane sums are built for AVX2 (RunSums); the others take the same
@@ -67,8 +70,9 @@ std::uint32_t FloatRowFigures(const float* row, const std::uint8_t* status, std:
 
 // FloatRowFigures of the samples of a run of a row whose mask byte is non-zero (plain counts those
 // that are also kept and not NaN), and in the same pass the run's lane sums by the shift, of all
-// width samples, as RunLaneSums<true, kStatus> takes them. The run starts at a column divisible
-// by kSumLanes.
+// width samples, as RunLaneSums<true, kStatus> takes them, and how many of the taken samples lie
+// in the mask with the sum of their columns in the run (figures' inside and columns). The run
+// starts at a column divisible by kSumLanes.
 template <bool kStatus>
 std::uint32_t FloatMaskedRowFiguresAndSums(const float* row, const std::uint8_t* mask,
                                            const std::uint8_t* status, std::uint32_t width, double shift,
@@ -89,6 +93,15 @@ bool FloatPlainRowFiguresAndSums(const float* row, std::uint32_t width, double s
 // it wrote, a multiple of 32 (none without AVX2), and ORs the bytes written into any.
 std::uint32_t FloatBandRowWide(const float* samples, std::uint8_t* row, std::uint32_t width, float low,
                                float high, std::uint8_t flip, std::uint8_t& any);
+
+// How a row of a region lies: cut by the mask (a zero mask byte among its width), or wholly in
+// the region, with or without a status byte that excludes its pixel. Without a mask every row is
+// whole; without status none excludes. One pass over both rows, 32 bytes at a time where the
+// processor has AVX2, that stops at the first zero mask byte.
+enum class ERowShape { Cut, Whole, WholeExcluding };
+
+template <bool kMasked, bool kStatus>
+ERowShape RowShape(const std::uint8_t* mask, const std::uint8_t* status, std::uint32_t width);
 
 // RunLaneSums of a run of one of the kWideSums types.
 template <bool kMasked, bool kStatus, bool kEvery, class Read>

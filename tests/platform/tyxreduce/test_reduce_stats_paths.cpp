@@ -4,6 +4,8 @@
 // them. Large frames given parts to share out answer the same again, whatever order and however
 // many threads run the parts: the sums go by rows in lanes, a fixed order of the pixels alone.
 #include "tyx/ByteRuns.h"
+#include "tyx/reduce/Roi.h"
+#include "tyx/reduce/RoiMeasure.h"
 #include "tyx/reduce/Stats.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +153,9 @@ const SCase kLargeCases[] = {
      false, true},
     {"float, first sample NaN", tyx::Flt32, 640, 120, 640, NoMask, NoStatus, true, false, false, true},
     {"float, rows wider than a part", tyx::Flt32, 40000, 3, 40000, FullMask, RandomStatus, true},
+    // Cut rows whose runs count their region pixels and add up their columns in several blocks.
+    {"float, cut rows of many blocks of columns", tyx::Flt32, 70001, 3, 70004, RandomMask, RandomStatus,
+     true},
     {"float, more rows than parts, uneven parts", tyx::Flt32, 4100, 47, 4100, FullRowsWithHoles, RandomStatus,
      true},
     {"float, small spot with holes, status, infinities", tyx::Flt32, 400, 220, 404, SmallSpotWithHoles,
@@ -517,15 +522,20 @@ template <class T> void CompareForms(const SCase& c, bool withParts = false) {
     ASSERT_EQ(frameOk, listOk);
     ExpectSameFigures(byFrame, byList);
     if (maskData) {
-        // Started at the mask's first row holding a set byte, as a mask's maker tells it.
-        std::uint32_t firstRow = 0;
-        while (firstRow < c.height &&
-               !tyx::AnyByteSet(maskData + std::size_t(firstRow) * c.maskStride, c.width))
+        // Started at the mask's first row holding a set byte and stopped after its last, as a mask's
+        // maker tells them.
+        const auto anySet = [&](std::uint32_t y) {
+            return tyx::AnyByteSet(maskData + std::size_t(y) * c.maskStride, c.width);
+        };
+        std::uint32_t firstRow = 0, endRow = c.height;
+        while (firstRow < c.height && !anySet(firstRow))
             ++firstRow;
+        while (endRow > firstRow && !anySet(endRow - 1))
+            --endRow;
         CStats fromFirst;
         EXPECT_TRUE(GetStats(STypedData(frame.data(), c.type), c.width, c.height, maskData, c.maskStride,
                              statusData, fromFirst,
-                             withParts ? FStatsParts(PartsOnSevenThreads) : FStatsParts(), firstRow));
+                             withParts ? FStatsParts(PartsOnSevenThreads) : FStatsParts(), firstRow, endRow));
         ExpectSameFigures(fromFirst, byList);
     }
     if (!withParts)
@@ -615,16 +625,20 @@ TEST(ReduceStatsPaths, FloatIsothermMaskMatchesTheDoubleComparison) {
         for (const bool inverted : {false, true}) {
             SCOPED_TRACE(std::string(l.name) + (inverted ? ", inverted" : ""));
             std::vector<std::uint8_t> mask(std::size_t(stride) * height, 0xAA);
-            std::uint32_t firstMarked = 0;
+            std::uint32_t firstMarked = 0, endMarked = 0;
             ASSERT_TRUE(UpdateIsothermBitmask(STypedData(frame.data(), tyx::Flt32), width, height,
-                                              mask.data(), stride, l.lo, l.hi, inverted, &firstMarked));
-            std::uint32_t firstSet = height;
+                                              mask.data(), stride, l.lo, l.hi, inverted, &firstMarked,
+                                              &endMarked));
+            std::uint32_t firstSet = height, endSet = 0;
             for (std::uint32_t y = height; y-- > 0;)
                 if (std::find(mask.begin() + std::ptrdiff_t(y) * stride,
                               mask.begin() + std::ptrdiff_t(y) * stride + width,
-                              1) != mask.begin() + std::ptrdiff_t(y) * stride + width)
+                              1) != mask.begin() + std::ptrdiff_t(y) * stride + width) {
                     firstSet = y;
+                    endSet = std::max(endSet, y + 1);
+                }
             EXPECT_EQ(firstMarked, firstSet);
+            EXPECT_EQ(endMarked, endSet);
             for (std::uint32_t y = 0; y < height; ++y) {
                 for (std::uint32_t x = 0; x < stride; ++x) {
                     const std::uint8_t got = mask[std::size_t(y) * stride + x];
@@ -637,6 +651,47 @@ TEST(ReduceStatsPaths, FloatIsothermMaskMatchesTheDoubleComparison) {
                     EXPECT_EQ(got, (in != inverted) ? 1 : 0) << "sample " << v << " at " << x << "," << y;
                 }
             }
+        }
+    }
+}
+
+// The image region is measured without reading its mask: frame after frame, with NaNs, infinities,
+// zeros of both signs lowest and pixels excluded here and there or in whole rows, on one thread and
+// shared out, its figures are those of the frame taken through its mask.
+TEST(ReduceStatsPaths, ImageRegionMatchesTheWalkThroughItsMask) {
+    constexpr std::uint32_t width = 203, height = 150;
+    SRoi roi;
+    roi.type = ROI_IMAGE;
+    roi.SetImageSize(width, height);
+    ASSERT_TRUE(MaskFitsFrame(roi, width, height));
+    std::mt19937 random(11);
+    const EStatus statuses[] = {RandomStatus, ScatteredExclusions, FirstRowsExcluded, MarksOnly};
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        SCase c{"",
+                tyx::Flt32,
+                width,
+                height,
+                width,
+                FullMask,
+                statuses[frame % 4],
+                true,
+                frame % 3 == 1,
+                frame % 3 == 2,
+                frame == 5,
+                frame < 4 ? SpreadValues : RowRecords};
+        const std::vector<float> samples = Samples<float>(c, random);
+        std::vector<std::uint8_t> status(std::size_t(width) * height);
+        for (std::uint32_t y = 0; y < height; ++y)
+            for (std::uint32_t x = 0; x < width; ++x)
+                status[std::size_t(y) * width + x] = StatusByte(c, x, y, random);
+        const STypedData data(const_cast<float*>(samples.data()), tyx::Flt32);
+        for (const FStatsParts& parts : {FStatsParts(), FStatsParts(PartsOnSevenThreads)}) {
+            CStats byMask;
+            ASSERT_TRUE(
+                GetStats(data, width, height, roi.bitmask, roi.bitmaskStride, status.data(), byMask, parts));
+            ASSERT_TRUE(MaskStats(data, width, height, status.data(), roi, parts));
+            ExpectSameFigures(roi.stats, byMask);
         }
     }
 }

@@ -116,7 +116,7 @@ tyx::reduce::EIsothermUnit CIsothermUpdater::FrameUnit() const {
     return tyx::reduce::DataUnitToIsothermUnit(m_imageData->appliedUnit, m_imageData->appliedTempType);
 }
 
-std::uint32_t CIsothermUpdater::BuildMask(SRoi& roi, EIsothermUnit u) {
+CIsothermUpdater::SMarkedRows CIsothermUpdater::BuildMask(SRoi& roi, EIsothermUnit u) {
     tyx::SImageData& d = *m_imageData;
     const std::uint32_t w = d.width, h = d.height;
     const std::uint32_t n = w * h;
@@ -136,7 +136,7 @@ std::uint32_t CIsothermUpdater::BuildMask(SRoi& roi, EIsothermUnit u) {
 
     // A mask that does not fit the frame is sized to it first; without a frame it is left alone.
     if (d.numPixels < n || !tyx::reduce::FitMaskToFrame(roi, w, h))
-        return 0;
+        return {};
     std::uint8_t* mask = roi.bitmask;
     const std::uint32_t stride = roi.bitmaskStride;
     if (roi.isoKind == 0) {
@@ -154,43 +154,47 @@ std::uint32_t CIsothermUpdater::BuildMask(SRoi& roi, EIsothermUnit u) {
                     row[x] = src && lo <= src[x] && src[x] <= hi ? 1 : 0;
             }
         });
-        return 0;
+        return {};
     }
 
     // Mask rows depend on their own samples only: pieces of rows go to the pipeline's threads. Every
     // piece gets the same answer, as it depends on the type, the mask and the stride alone. Each
-    // piece tells its first row holding a set byte, found as it marks: the statistics' walk, which
-    // goes row by row up to the first pixel of the region alone, starts at the first of them.
+    // piece tells its first row holding a set byte and one past its last, found as it marks: the
+    // statistics' walk, which goes row by row up to the first pixel of the region alone, starts at
+    // the first of them, and stops at the end of the last, sharing out the rows between.
     std::atomic<bool> marked{true};
-    std::atomic<std::uint32_t> firstMarked{h};
+    std::atomic<std::uint32_t> firstMarked{h}, endMarked{0};
     const tyx::STypedData frame = d.final;
     const double isoMin = roi.isoMin[u], isoMax = roi.isoMax[u];
     const bool inverted = roi.isoInverted;
     detail::ForEachRowPiece(w, h, [&](std::size_t firstRow, std::size_t endRow) {
-        std::uint32_t first = 0;
+        std::uint32_t first = 0, end = 0;
         if (!tyx::reduce::UpdateIsothermBitmask(frame.offset(firstRow * w), w,
                                                 std::uint32_t(endRow - firstRow), mask + firstRow * stride,
-                                                stride, isoMin, isoMax, inverted, &first)) {
+                                                stride, isoMin, isoMax, inverted, &first, &end)) {
             marked = false;
             return;
         }
         if (first == endRow - firstRow)
             return; // no set byte in the piece
-        const std::uint32_t y = std::uint32_t(firstRow) + first;
+        const std::uint32_t y = std::uint32_t(firstRow) + first, past = std::uint32_t(firstRow) + end;
         std::uint32_t seen = firstMarked.load(std::memory_order_relaxed);
         while (y < seen && !firstMarked.compare_exchange_weak(seen, y, std::memory_order_relaxed)) {
+        }
+        seen = endMarked.load(std::memory_order_relaxed);
+        while (past > seen && !endMarked.compare_exchange_weak(seen, past, std::memory_order_relaxed)) {
         }
     });
     if (!marked) {
         std::fill(roi.bitmaskStorage.begin(), roi.bitmaskStorage.end(), std::uint8_t(0));
-        return 0;
+        return {};
     }
-    return firstMarked.load(std::memory_order_relaxed);
+    return {firstMarked.load(std::memory_order_relaxed), endMarked.load(std::memory_order_relaxed)};
 }
 
 void CIsothermUpdater::MeasureRoi(SRoi& roi, const tyx::reduce::SPixelGeometry& geometry,
-                                  std::uint32_t firstRow) {
-    tyx::ir::MeasureRoi(*m_imageData, geometry, roi, firstRow);
+                                  SMarkedRows marked) {
+    tyx::ir::MeasureRoi(*m_imageData, geometry, roi, marked.first, marked.end);
 }
 
 void CIsothermUpdater::Update(UpdateScope scope) {
@@ -205,13 +209,13 @@ void CIsothermUpdater::Update(UpdateScope scope) {
         const bool index = roi->isoKind == 0, value = roi->isoKind == 1;
         if (!(index && scope != UpdateValueOnly) && !(value && scope != UpdateIndexOnly))
             continue;
-        const std::uint32_t firstRow = BuildMask(*roi, u);
+        const SMarkedRows marked = BuildMask(*roi, u);
         roi->isoDirty[u] = false;
         if (scale) {
             roi->isoScaledMin = ValueToScale(roi->isoMin[u], scale);
             roi->isoScaledMax = ValueToScale(roi->isoMax[u], scale);
         }
-        MeasureRoi(*roi, geometry, firstRow);
+        MeasureRoi(*roi, geometry, marked);
     }
 }
 
@@ -221,8 +225,8 @@ void CIsothermUpdater::Update(unsigned int index) {
     tyx::reduce::SRoiPtr roi = m_rois->at(index);
     if (!IsIsotherm(roi) || (roi->isoKind != 0 && roi->isoKind != 1))
         return;
-    const std::uint32_t firstRow = BuildMask(*roi, FrameUnit());
-    MeasureRoi(*roi, GetFrameGeometry(*m_imageData), firstRow);
+    const SMarkedRows marked = BuildMask(*roi, FrameUnit());
+    MeasureRoi(*roi, GetFrameGeometry(*m_imageData), marked);
 }
 
 void CIsothermUpdater::PreChangeUnit(EIsothermUnit oldUnit) {

@@ -81,7 +81,7 @@ tyx::reduce::SPixelGeometry GetFrameGeometry(tyx::SImageData& imageData) {
 }
 
 void MeasureRoi(tyx::SImageData& d, const tyx::reduce::SPixelGeometry& geometry, SRoi& roi,
-                std::uint32_t firstRow) {
+                std::uint32_t firstRow, std::uint32_t endRow) {
     const std::uint32_t w = d.width, h = d.height;
     // A frame buffer shorter than its size has nothing to measure.
     const tyx::STypedData frame = d.numPixels < w * h ? tyx::STypedData() : d.final;
@@ -92,7 +92,7 @@ void MeasureRoi(tyx::SImageData& d, const tyx::reduce::SPixelGeometry& geometry,
         tyx::ir::RunParts(count, [&](std::size_t part) { body(std::uint32_t(part)); });
     };
     if (roi.type == tyx::reduce::ROI_ISOTHERM)
-        tyx::reduce::MeasureIsotherm(frame, w, h, FrameStatus(d), geometry, roi, parts, firstRow);
+        tyx::reduce::MeasureIsotherm(frame, w, h, FrameStatus(d), geometry, roi, parts, firstRow, endRow);
     else
         tyx::reduce::MeasureRoi(frame, w, h, FrameStatus(d), geometry, roi, parts);
 }

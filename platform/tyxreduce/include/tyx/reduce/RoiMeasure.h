@@ -58,10 +58,10 @@ TYXREDUCE_EXPORT bool FitMaskToFrame(SRoi& roi, std::uint32_t width, std::uint32
 
 // roi's statistics over frame (width x height samples) inside its mask (sized to the frame
 // first), with the per-pixel status (may be null) leaving out saturated and bad pixels; cleared,
-// and false, without a frame. firstRow as for GetStats.
+// and false, without a frame. firstRow and endRow as for GetStats.
 TYXREDUCE_EXPORT bool MaskStats(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
                                 const std::uint8_t* status, SRoi& roi, const FStatsParts& parts = {},
-                                std::uint32_t firstRow = 0);
+                                std::uint32_t firstRow = 0, std::uint32_t endRow = 0xFFFFFFFFu);
 
 // roi's statistics: over its own converted samples (roiIndices, roiValues, roiStatus, with the
 // centre from GetCenter) when ownObjParApplied, else as MaskStats.
@@ -73,9 +73,10 @@ TYXREDUCE_EXPORT void MeasureRoi(const tyx::STypedData& frame, std::uint32_t wid
                                  const std::uint8_t* status, const SPixelGeometry& geometry, SRoi& roi,
                                  const FStatsParts& parts = {});
 // Statistics over the mask, area and intensity of an isotherm (whose mask is built already);
-// its length is 0. firstRow as for GetStats.
+// its length is 0. firstRow and endRow as for GetStats.
 TYXREDUCE_EXPORT void MeasureIsotherm(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
                                       const std::uint8_t* status, const SPixelGeometry& geometry, SRoi& roi,
-                                      const FStatsParts& parts = {}, std::uint32_t firstRow = 0);
+                                      const FStatsParts& parts = {}, std::uint32_t firstRow = 0,
+                                      std::uint32_t endRow = 0xFFFFFFFFu);
 
 } // namespace tyx::reduce

@@ -72,13 +72,16 @@ public:
 // may itself call parts again. A large region's work is then shared out, with the same figures as
 // without.
 //
-// With a mask, firstRow may tell that the mask rows before it hold no byte but 0 (as its maker
-// found while it wrote them): the walk then starts there, with the same figures.
+// With a mask, firstRow may tell that the mask rows before it hold no byte but 0, and endRow that
+// those at or after it do (as its maker found while it wrote them): the walk then starts at
+// firstRow and stops before endRow, with the same figures, and the later rows' parts share out
+// only the rows before endRow.
 using FStatsParts =
     std::function<void(std::uint32_t count, const std::function<void(std::uint32_t part)>& body)>;
 TYXREDUCE_EXPORT bool GetStats(const tyx::STypedData& data, std::uint32_t width, std::uint32_t height,
                                const std::uint8_t* mask, std::uint32_t maskStride, const std::uint8_t* status,
-                               CStats& stats, const FStatsParts& parts = {}, std::uint32_t firstRow = 0);
+                               CStats& stats, const FStatsParts& parts = {}, std::uint32_t firstRow = 0,
+                               std::uint32_t endRow = 0xFFFFFFFFu);
 
 // The same over count samples: values[i] (Flt32 or any other sample type) with the flags
 // valueStatus[i] belongs to frame pixel indices[i] (y * width + x); frameStatus (per frame
@@ -94,11 +97,13 @@ TYXREDUCE_EXPORT bool GetStats(const tyx::STypedData& values, const std::uint8_t
 // Rebuilds an isotherm mask: byte y * maskStride + x is 1 when min <= value <= max, else 0; with
 // inverted the two answers swap (the pixels outside the band). NaN values lie outside the band.
 // False for an untyped frame, a null mask or a stride below the width. firstMarked, when given,
-// gets the first row holding a 1 (height for none) once the mask is rebuilt.
+// gets the first row holding a 1 (height for none) once the mask is rebuilt, and endMarked one
+// past the last (0 for none).
 TYXREDUCE_EXPORT bool UpdateIsothermBitmask(const tyx::STypedData& data, std::uint32_t width,
                                             std::uint32_t height, std::uint8_t* mask,
                                             std::uint32_t maskStride, double min, double max, bool inverted,
-                                            std::uint32_t* firstMarked = nullptr);
+                                            std::uint32_t* firstMarked = nullptr,
+                                            std::uint32_t* endMarked = nullptr);
 
 // Copies the listed pixels of source (and their status bytes, when both are given) into
 // destination, converting each sample to destination's type. False for untyped data, and for an

@@ -234,12 +234,16 @@ TEST(ValueIsotherm, StatisticsOfTheMaskInPiecesOnSeveralThreadsAreThoseOfTheWhol
         iso->isoUseMin = iso->isoUseMax = true;
         iso->isoMin[u] = 70.0;
         iso->isoMax[u] = 200.0;
-        for (const int top : {0, 37, 200, 301, 479, -1}) {
-            SCOPED_TRACE("band from row " + std::to_string(top));
-            // A hot band of rows from top on, with a ripple that puts some of its pixels outside.
-            f.Fill([top](std::uint32_t i) {
+        // Bands that reach the last row, and bands that end above it in any piece of rows.
+        const std::pair<int, int> bands[] = {{0, h},  {37, h},  {200, h},   {301, h}, {479, h},
+                                             {-1, 0}, {37, 90}, {200, 203}, {0, 1},   {120, 300}};
+        for (const auto& [top, end] : bands) {
+            SCOPED_TRACE("band from row " + std::to_string(top) + " to " + std::to_string(end));
+            // A hot band of rows from top to end, with a ripple that puts some of its pixels outside.
+            f.Fill([top = top, end = end](std::uint32_t i) {
                 const int y = int(i / w), x = int(i % w);
-                return top >= 0 && y >= top ? 60.0 + double((x * 7 + y * 13) % 150) : 20.0 + double(x % 9);
+                return top >= 0 && y >= top && y < end ? 60.0 + double((x * 7 + y * 13) % 150)
+                                                       : 20.0 + double(x % 9);
             });
             f.Run();
             std::uint32_t marked = 0;

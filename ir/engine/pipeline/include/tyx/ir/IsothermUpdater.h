@@ -52,13 +52,16 @@ public:
 
 private:
     tyx::reduce::EIsothermUnit FrameUnit() const;
+    // The rows of a mask that may hold a set byte: none before first, none from end on.
+    struct SMarkedRows {
+        std::uint32_t first = 0, end = 0xFFFFFFFFu;
+    };
     // The limits that follow the image and the mask of one isotherm, in the frame's unit u.
-    // Answers a row before which the mask holds no byte but 0 (0 where that is not known).
-    std::uint32_t BuildMask(tyx::reduce::SRoi& roi, tyx::reduce::EIsothermUnit u);
-    // Statistics over the mask (whose rows before firstRow hold no byte but 0), pixel area and
+    // Answers the rows that may hold a set byte (all of them where that is not known).
+    SMarkedRows BuildMask(tyx::reduce::SRoi& roi, tyx::reduce::EIsothermUnit u);
+    // Statistics over the mask (whose rows outside marked hold no byte but 0), pixel area and
     // area.
-    void MeasureRoi(tyx::reduce::SRoi& roi, const tyx::reduce::SPixelGeometry& geometry,
-                    std::uint32_t firstRow);
+    void MeasureRoi(tyx::reduce::SRoi& roi, const tyx::reduce::SPixelGeometry& geometry, SMarkedRows marked);
 
     tyx::SImageData* m_imageData;
     tyx::reduce::CRoiList* m_rois;

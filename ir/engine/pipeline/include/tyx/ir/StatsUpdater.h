@@ -43,10 +43,11 @@ TYXIR_EXPORT tyx::reduce::SPixelGeometry GetFrameGeometry(tyx::SImageData& image
 // mask, sized to the frame first), with the per-pixel status leaving out saturated and bad pixels
 // when it covers the frame, then its area, intensity and, for a line or multi-line, its length.
 // An isotherm gets the statistics over its mask and its area, with length 0; where its mask rows
-// before firstRow are known to hold no byte but 0, its walk starts there. Without a frame the
-// statistics are cleared.
+// before firstRow and from endRow on are known to hold no byte but 0, its walk goes over the rows
+// between alone. Without a frame the statistics are cleared.
 TYXIR_EXPORT void MeasureRoi(tyx::SImageData& imageData, const tyx::reduce::SPixelGeometry& geometry,
-                             tyx::reduce::SRoi& roi, std::uint32_t firstRow = 0);
+                             tyx::reduce::SRoi& roi, std::uint32_t firstRow = 0,
+                             std::uint32_t endRow = 0xFFFFFFFFu);
 
 // The value in the number format of its unit: radiance "%0.4e", temperature and object signal
 // "%0.2f", counts and every other unit "%0.1f" (always with a '.' as decimal mark).
