@@ -479,10 +479,12 @@ std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* ind
         const std::uint64_t steps = colors - 1, sum = total;
         std::uint64_t running = start[block];
         std::uint64_t index = running * steps / sum;
+        // (index + 1) * sum, kept as index steps up.
+        std::uint64_t next = (index + 1) * sum;
         for (std::uint32_t i = first; i < last; ++i) {
             running += std::min(counts[i], clip);
             const std::uint64_t target = running * steps;
-            while ((index + 1) * sum <= target)
+            for (; next <= target; next += sum)
                 ++index;
             map[i] = std::uint32_t(index);
         }
