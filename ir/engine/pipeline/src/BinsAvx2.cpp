@@ -61,32 +61,18 @@ private:
     std::uint16_t* m_tables[8];
 };
 
+// Eight bins a time of fourBins(values, k) and fourBins(values, k + 4), 0 to 65535 each, in out.
 // With kCount, each bin is also counted in histogram and first and last are lowered and raised to
-// the least and the greatest bin, in the same loop.
-// With kFrame (float values only), each value's bin of frame is counted as well.
-template <bool kCount, bool kFrame = false, class T>
-std::size_t LinearBins(const T* values, std::size_t n, double a, double b, double factor, double top,
-                       std::uint16_t* out, std::uint32_t* histogram = nullptr, std::uint32_t* first = nullptr,
-                       std::uint32_t* last = nullptr, const SFrameBins* frame = nullptr) {
+// the least and the greatest bin, in the same loop. With kFrame (float values only), each value's
+// bin of frame is counted as well.
+template <bool kCount, bool kFrame = false, class T, class FourBins>
+std::size_t BinWords(const T* values, std::size_t n, FourBins fourBins, std::uint16_t* out,
+                     std::uint32_t* histogram = nullptr, std::uint32_t* first = nullptr,
+                     std::uint32_t* last = nullptr, const SFrameBins* frame = nullptr) {
     static_assert(!kFrame || std::is_same_v<T, float>);
     std::optional<CFrameCounter> counter;
     if constexpr (kFrame)
         counter.emplace(*frame);
-    const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b), vfactor = _mm256_set1_pd(factor);
-    const __m256d vzero = _mm256_setzero_pd(), vinf = _mm256_set1_pd(std::numeric_limits<double>::infinity());
-    const __m256d vtop = _mm256_set1_pd(top);
-    // VMAXPD(a, v) is "a > v ? a : v" and VMINPD(b, m) "b < m ? b : m", as their SSE2 forms, so a
-    // NaN is held to a and then replaced by a as well.
-    auto fourBins = [&](std::size_t at) {
-        const __m256d v = LoadFour(values + at);
-        const __m256d nan = _mm256_cmp_pd(v, v, _CMP_UNORD_Q);
-        const __m256d clamped = _mm256_min_pd(vb, _mm256_max_pd(va, v));
-        const __m256d y = _mm256_blendv_pd(clamped, va, nan);
-        const __m256d p = _mm256_mul_pd(_mm256_sub_pd(y, va), vfactor);
-        const __m256d valid =
-            _mm256_and_pd(_mm256_cmp_pd(p, vzero, _CMP_GE_OQ), _mm256_cmp_pd(p, vinf, _CMP_LT_OQ));
-        return _mm256_cvttpd_epi32(_mm256_and_pd(valid, _mm256_min_pd(vtop, p)));
-    };
     // Eight bins (0 to 65535) as 16-bit words in one store: moved down by 32768 they fit the signed
     // saturating pack, and moved back up after it. The least and the greatest are kept as the
     // signed words.
@@ -109,6 +95,29 @@ std::size_t LinearBins(const T* values, std::size_t n, double a, double b, doubl
     if (kCount && k > 0)
         WidenSpan(least, most, *first, *last);
     return k;
+}
+
+// The bins of the linear rescaled axis (LinearBinsAvx2), counted as BinWords counts them.
+template <bool kCount, bool kFrame = false, class T>
+std::size_t LinearBins(const T* values, std::size_t n, double a, double b, double factor, double top,
+                       std::uint16_t* out, std::uint32_t* histogram = nullptr, std::uint32_t* first = nullptr,
+                       std::uint32_t* last = nullptr, const SFrameBins* frame = nullptr) {
+    const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b), vfactor = _mm256_set1_pd(factor);
+    const __m256d vzero = _mm256_setzero_pd(), vinf = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    const __m256d vtop = _mm256_set1_pd(top);
+    // VMAXPD(a, v) is "a > v ? a : v" and VMINPD(b, m) "b < m ? b : m", as their SSE2 forms, so a
+    // NaN is held to a and then replaced by a as well.
+    auto fourBins = [&](std::size_t at) {
+        const __m256d v = LoadFour(values + at);
+        const __m256d nan = _mm256_cmp_pd(v, v, _CMP_UNORD_Q);
+        const __m256d clamped = _mm256_min_pd(vb, _mm256_max_pd(va, v));
+        const __m256d y = _mm256_blendv_pd(clamped, va, nan);
+        const __m256d p = _mm256_mul_pd(_mm256_sub_pd(y, va), vfactor);
+        const __m256d valid =
+            _mm256_and_pd(_mm256_cmp_pd(p, vzero, _CMP_GE_OQ), _mm256_cmp_pd(p, vinf, _CMP_LT_OQ));
+        return _mm256_cvttpd_epi32(_mm256_and_pd(valid, _mm256_min_pd(vtop, p)));
+    };
+    return BinWords<kCount, kFrame>(values, n, fourBins, out, histogram, first, last, frame);
 }
 
 } // namespace
@@ -248,6 +257,27 @@ std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double 
                            std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
                            std::uint32_t& last) noexcept {
     return LinearBins<true>(values, n, a, b, factor, top, out, histogram, &first, &last);
+}
+std::size_t LinearBinsAvx2(const double* values, std::size_t n, double a, double b, double factor, double top,
+                           std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
+                           std::uint32_t& last) noexcept {
+    return LinearBins<true>(values, n, a, b, factor, top, out, histogram, &first, &last);
+}
+
+std::size_t DirectBinsAvx2(const double* values, std::size_t n, double lower, double upper,
+                           std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
+                           std::uint32_t& last) noexcept {
+    const __m256d vlower = _mm256_set1_pd(lower), vupper = _mm256_set1_pd(upper);
+    // VMINPD(upper, t) is "upper < t ? upper : t"; a truncated value below lower takes lower, as
+    // does a NaN.
+    auto fourBins = [&](std::size_t at) {
+        const __m256d v = _mm256_loadu_pd(values + at);
+        const __m256d t = _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d held =
+            _mm256_blendv_pd(_mm256_min_pd(vupper, t), vlower, _mm256_cmp_pd(t, vlower, _CMP_LT_OQ));
+        return _mm256_cvttpd_epi32(_mm256_blendv_pd(held, vlower, _mm256_cmp_pd(v, v, _CMP_UNORD_Q)));
+    };
+    return BinWords<true>(values, n, fourBins, out, histogram, &first, &last);
 }
 
 std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,

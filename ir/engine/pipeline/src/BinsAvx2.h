@@ -64,9 +64,12 @@ std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double 
                            std::uint16_t* out) noexcept;
 std::size_t LinearBinsAvx2(const double* values, std::size_t n, double a, double b, double factor, double top,
                            std::uint16_t* out) noexcept;
-// The same bins of float values, each also counted in histogram, with first and last lowered and
-// raised to the least and the greatest bin (left as they are when it returns 0).
+// The same bins of float or double values, each also counted in histogram, with first and last
+// lowered and raised to the least and the greatest bin (left as they are when it returns 0).
 std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
+                           std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
+                           std::uint32_t& last) noexcept;
+std::size_t LinearBinsAvx2(const double* values, std::size_t n, double a, double b, double factor, double top,
                            std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
                            std::uint32_t& last) noexcept;
 
@@ -75,5 +78,14 @@ std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double 
 std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
                            std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
                            std::uint32_t& last, const SFrameBins& frame) noexcept;
+
+// out[k] = the bin of values[k] by the direct rule (lower and upper whole numbers 0 to 65535) for
+// k from 0 to a multiple of 8 at most n, which it returns, each counted in histogram, with first
+// and last lowered and raised to the least and the greatest bin (left as they are when it returns
+// 0): a NaN takes lower, others are truncated and held to lower..upper with the comparisons of
+// SBinning::Bin, so the bins are the same bit for bit.
+std::size_t DirectBinsAvx2(const double* values, std::size_t n, double lower, double upper,
+                           std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
+                           std::uint32_t& last) noexcept;
 
 } // namespace tyx::ir::detail

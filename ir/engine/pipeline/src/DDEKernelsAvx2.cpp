@@ -56,7 +56,7 @@ __m128i FourIndexes(const T* frame, const double* baseLayer, __m128i mapped, __m
 
 template <class T>
 std::size_t DetailIndexes(std::uint8_t* image, const T* frame, const double* baseLayer,
-                          const std::uint16_t* bins, const std::uint32_t* indexMap, std::size_t begin,
+                          const std::uint16_t* bins, const std::uint8_t* indexMap, std::size_t begin,
                           std::size_t end, double low, double steps, double gain) {
     const __m256d vlow = _mm256_set1_pd(low), vsteps = _mm256_set1_pd(steps), vgain = _mm256_set1_pd(gain);
     std::size_t k = begin;
@@ -116,12 +116,12 @@ std::size_t WidenSamplesAvx2(const std::uint16_t* src, std::size_t n, double nan
 }
 
 std::size_t DetailIndexesAvx2(std::uint8_t* image, const float* frame, const double* baseLayer,
-                              const std::uint16_t* bins, const std::uint32_t* indexMap, std::size_t begin,
+                              const std::uint16_t* bins, const std::uint8_t* indexMap, std::size_t begin,
                               std::size_t end, double low, double steps, double gain) noexcept {
     return DetailIndexes(image, frame, baseLayer, bins, indexMap, begin, end, low, steps, gain);
 }
 std::size_t DetailIndexesAvx2(std::uint8_t* image, const std::uint16_t* frame, const double* baseLayer,
-                              const std::uint16_t* bins, const std::uint32_t* indexMap, std::size_t begin,
+                              const std::uint16_t* bins, const std::uint8_t* indexMap, std::size_t begin,
                               std::size_t end, double low, double steps, double gain) noexcept {
     return DetailIndexes(image, frame, baseLayer, bins, indexMap, begin, end, low, steps, gain);
 }

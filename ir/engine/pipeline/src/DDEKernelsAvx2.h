@@ -21,12 +21,12 @@ std::size_t WidenSamplesAvx2(const std::uint16_t* src, std::size_t n, double nan
 // The palette indexes of pixels begin to end while eight are left, as DetailIndexes
 // (Equalisation.h) finds them: indexMap[bins[k]] + (sample - baseLayer[k]) * steps * gain,
 // rounded half away from zero and held within 0 to 255; a NaN sample counts as low. indexMap
-// entries are at most 255.
+// holds the map's entries (at most 255) as bytes.
 std::size_t DetailIndexesAvx2(std::uint8_t* image, const float* frame, const double* baseLayer,
-                              const std::uint16_t* bins, const std::uint32_t* indexMap, std::size_t begin,
+                              const std::uint16_t* bins, const std::uint8_t* indexMap, std::size_t begin,
                               std::size_t end, double low, double steps, double gain) noexcept;
 std::size_t DetailIndexesAvx2(std::uint8_t* image, const std::uint16_t* frame, const double* baseLayer,
-                              const std::uint16_t* bins, const std::uint32_t* indexMap, std::size_t begin,
+                              const std::uint16_t* bins, const std::uint8_t* indexMap, std::size_t begin,
                               std::size_t end, double low, double steps, double gain) noexcept;
 
 } // namespace tyx::ir::detail

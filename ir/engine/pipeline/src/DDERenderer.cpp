@@ -54,6 +54,7 @@ bool CDDERenderer::Init() {
     m_topBin = TopBinForADBits(m_adBits);
     m_histogram.assign(m_topBin + 1, 0);
     m_indexMap.assign(m_topBin + 1, 0);
+    m_byteMap.assign(m_topBin + 1, 0);
     m_countedFirst = m_countedEnd = 0;
     // The map's entries are taken as their own until a frame has laid them out.
     m_mapFirst = m_mapTail = 0;
@@ -64,6 +65,7 @@ bool CDDERenderer::Init() {
 void CDDERenderer::Fini() {
     m_histogram = {};
     m_indexMap = {};
+    m_byteMap = {};
     m_base = {};
     m_rowSums = {};
     m_bins = {};
@@ -109,6 +111,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     const bool wide = detail::UseAvx2Bins();
     const bool wideBins =
         wide && !binning.direct && !binning.logAxis && binning.a <= binning.b && binning.top <= 0xFFFFu;
+    const bool wideDirect = wide && binning.direct && binning.top <= 0xFFFFu;
     ForEachRowPart(parts, height, [&](std::size_t part, std::size_t firstRow, std::size_t endRow) {
         double* const ring = m_rowSums.data() + part * (window + 1) * width;
         double* const samples = ring + window * width;
@@ -128,12 +131,19 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             double* dst = m_base.data() + y * width;
             detail::ColumnMeans(src, count, width, dst, wide);
             std::uint16_t* const bins = m_bins.data() + y * width;
-            const std::size_t binned = wideBins
-                                           ? detail::LinearBinsAvx2(dst, width, binning.a, binning.b,
-                                                                    binning.factor, double(binning.top), bins)
-                                           : 0;
+            // The AVX2 bins are counted in the loop that finds them; the rest after it.
+            std::size_t binned = 0;
+            if (wideBins || wideDirect) {
+                std::uint32_t least = 0xFFFFFFFFu, most = 0;
+                binned = wideBins ? detail::LinearBinsAvx2(dst, width, binning.a, binning.b, binning.factor,
+                                                           double(binning.top), bins, counts, least, most)
+                                  : detail::DirectBinsAvx2(dst, width, binning.lower, binning.upper, bins,
+                                                           counts, least, most);
+                if (binned > 0)
+                    counted = counted.Joined({least, most + 1});
+            }
             binning.BinMany(dst + binned, width - binned, bins + binned);
-            CountBins(bins, width, counts, counted);
+            CountBins(bins + binned, width - binned, counts, counted);
         }
         tables.Counted(counted);
     });
@@ -146,8 +156,17 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     const detail::SBinSpan counted = tables.MergeInto(m_histogram.data(), held, m_plateau, starts);
     m_countedFirst = held.first;
     m_countedEnd = held.end;
-    const std::uint32_t tail = detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), counted,
-                                                       m_plateau, m_numColors, starts);
+    // Each block of the map is copied to bytes on its thread as soon as it is written.
+    std::uint8_t* const byteMap = m_byteMap.data();
+    const std::uint32_t* const indexMap = m_indexMap.data();
+    const std::uint32_t tail = detail::PlateauEqualise(
+        m_histogram.data(), m_indexMap.data(), counted, m_plateau, m_numColors, starts,
+        [byteMap, indexMap](std::uint32_t, std::uint32_t first, std::uint32_t last) {
+            std::uint8_t* __restrict to = byteMap;
+            const std::uint32_t* __restrict from = indexMap;
+            for (std::uint32_t i = first; i < last; ++i)
+                to[i] = std::uint8_t(from[i]);
+        });
     detail::FillMap(m_indexMap.data(), m_topBin + 1, 0, counted.first, 0u, m_mapFirst, m_mapEnd, m_mapTail);
     detail::FillMap(m_indexMap.data(), m_topBin + 1, counted.end, m_topBin + 1, tail, m_mapFirst, m_mapEnd,
                     m_mapTail);
@@ -183,7 +202,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             if constexpr (std::is_same_v<T, float> || std::is_same_v<T, std::uint16_t>)
                 if (wide)
                     done =
-                        detail::DetailIndexesAvx2(out, data, m_base.data(), m_bins.data(), m_indexMap.data(),
+                        detail::DetailIndexesAvx2(out, data, m_base.data(), m_bins.data(), m_byteMap.data(),
                                                   begin, end, nanValue, stepsPerValue, strength);
             detail::DetailIndexes(out, data, m_base.data(), m_bins.data(), m_indexMap.data(), done, end,
                                   nanValue, stepsPerValue, strength);

@@ -473,14 +473,21 @@ std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* ind
     RunParts(blocks, [&](std::size_t part) {
         const std::uint32_t block = std::uint32_t(part);
         const auto [first, last] = span.Block(block);
+        // Locals the map's stores cannot change, so that nothing is fetched again per bin.
+        const std::uint32_t* __restrict counts = histogram;
+        std::uint32_t* __restrict map = indexMap;
+        const std::uint32_t clip = plateau;
+        const std::uint64_t steps = colors - 1, sum = total;
         std::uint64_t running = start[block];
-        std::uint64_t index = running * (colors - 1) / total;
+        std::uint64_t index = running * steps / sum;
+        // (index + 1) * sum, kept as index steps up.
+        std::uint64_t next = (index + 1) * sum;
         for (std::uint32_t i = first; i < last; ++i) {
-            running += std::min(histogram[i], plateau);
-            const std::uint64_t target = running * (colors - 1);
-            while ((index + 1) * total <= target)
+            running += std::min(counts[i], clip);
+            const std::uint64_t target = running * steps;
+            for (; next <= target; next += sum)
                 ++index;
-            indexMap[i] = std::uint32_t(index);
+            map[i] = std::uint32_t(index);
         }
         if constexpr (!std::is_same_v<OnBlock, std::nullptr_t>)
             onBlock(block, first, last);
@@ -560,25 +567,28 @@ inline void DetailIndexes(std::uint8_t* __restrict image, const T* __restrict fr
     }
 }
 
-// The highest value per scale entry from the four tables of a four-way walk (pixel k in table
-// k % 4), merged with the strict comparison of the walk in order, into merged. Values that compare
-// equal are the same number but for the zeros, so only a zero entry can depend on which table saw
-// it first: when the tables hold zeros of both signs there, false, merged left as it was, and the
+// The highest value per scale entry from the N tables of an N-way walk (pixel k in table k % N),
+// merged with the strict comparison of the walk in order, into merged. Values that compare equal
+// are the same number but for the zeros, so only a zero entry can depend on which table saw it
+// first: when the tables hold zeros of both signs there, false, merged left as it was, and the
 // caller walks the pixels in order.
-template <class V> bool MergeFourWays(const V (&tables)[4][257], V* merged) {
+template <class V, std::size_t N> bool MergeWays(const V (&tables)[N][257], V* merged) {
     V out[257];
     for (int e = 0; e < 257; ++e) {
         V top = tables[0][e];
-        for (int j = 1; j < 4; ++j)
+        for (std::size_t j = 1; j < N; ++j)
             top = tables[j][e] > top ? tables[j][e] : top;
         if (top == V(0))
-            for (int j = 0; j < 4; ++j)
+            for (std::size_t j = 0; j < N; ++j)
                 if (tables[j][e] == V(0) && std::signbit(tables[j][e]) != std::signbit(top))
                     return false;
         out[e] = top;
     }
     std::copy(std::begin(out), std::end(out), merged);
     return true;
+}
+template <class V> bool MergeFourWays(const V (&tables)[4][257], V* merged) {
+    return MergeWays(tables, merged);
 }
 
 // No bin: above every bin of a 16-bit table.
@@ -721,38 +731,47 @@ struct SScalePart {
     }
 
     // Take(double(data[k]), indexes[k]) for k from 0 to n, in that order. Pixel k goes to table
-    // k % 4 without a branch, so that pixels of one index wait on each other only every fourth
-    // pixel; the tables merge as MergeFourWays does, and where that cannot tell, the pixels are
-    // walked in order.
+    // k % 8 without a branch, so that pixels of one index, which often lie a few pixels apart, wait
+    // on each other's stores only every eighth pixel. Each table keeps the first of its largest
+    // values from -infinity up, as floats where the samples widen to them exactly (floats and
+    // counts of up to 16 bits: widening to float or to double keeps their order), and low[e] tells
+    // whether a value not above -infinity (NaN or -infinity) showed entry e. The tables merge as
+    // MergeWays does, and where that cannot tell, the pixels are walked in order; the first of the
+    // largest values then replaces an entry only when it is greater, as in one walk.
     template <class T>
     void TakeMany(const T* __restrict data, const std::uint8_t* __restrict indexes, std::size_t n) {
-        double tables[4][257];
-        bool seen[4][257] = {};
+        using V = std::conditional_t<std::is_same_v<T, float> || (std::is_integral_v<T> && sizeof(T) <= 2),
+                                     float, double>;
+        constexpr std::size_t kWays = 8;
+        constexpr V kLowest = -std::numeric_limits<V>::infinity();
+        V tables[kWays][257];
+        bool low[257] = {};
         for (auto& table : tables)
-            std::copy(std::begin(top), std::end(top), table);
-        std::size_t k = 0;
-        for (; k + 4 <= n; k += 4)
-            for (int j = 0; j < 4; ++j) {
-                const int e = indexes[k + j] + 1;
-                const double v = double(data[k + j]);
-                double& t = tables[j][e];
-                t = v > t ? v : t;
-                seen[j][e] = true;
-            }
-        for (; k < n; ++k) {
-            const int e = indexes[k] + 1;
-            const double v = double(data[k]);
-            double& t = tables[0][e];
+            std::fill(std::begin(table), std::end(table), kLowest);
+        auto take = [&](V(&table)[257], std::uint8_t index, V v) {
+            const int e = index + 1;
+            V& t = table[e];
             t = v > t ? v : t;
-            seen[0][e] = true;
-        }
-        if (!MergeFourWays(tables, top)) {
+            if (!(v > kLowest)) [[unlikely]]
+                low[e] = true;
+        };
+        std::size_t k = 0;
+        for (; k + kWays <= n; k += kWays)
+            for (std::size_t j = 0; j < kWays; ++j)
+                take(tables[j], indexes[k + j], V(data[k + j]));
+        for (; k < n; ++k)
+            take(tables[0], indexes[k], V(data[k]));
+        V merged[257];
+        if (!MergeWays(tables, merged)) {
             for (std::size_t i = 0; i < n; ++i)
                 Take(double(data[i]), indexes[i]);
             return;
         }
-        for (int e = 0; e < 257; ++e)
-            filled[e] = filled[e] || seen[0][e] || seen[1][e] || seen[2][e] || seen[3][e];
+        for (int e = 0; e < 257; ++e) {
+            const double m = double(merged[e]);
+            top[e] = m > top[e] ? m : top[e];
+            filled[e] = filled[e] || low[e] || merged[e] > kLowest;
+        }
     }
 };
 

@@ -216,6 +216,112 @@ TEST(EqualisedScale, PartsMergeToTheEntriesOfOneWalk) {
     }
 }
 
+// Float and count samples compare in tables of floats, from -infinity up: a part taken many at a
+// time, after an earlier run of the same part, against Take pixel by pixel. Entries shown only by
+// NaN or -infinity, zeros of both signs as the largest values, values below the low end and counts
+// up to 65535 are among them.
+TEST(EqualisedScale, FloatAndCountSamplesTakeWhatOneWalkTakes) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct SCase {
+        const char* name;
+        std::size_t pixels, split; // the pixels of the first run
+        double lowEnd, highEnd;
+    } const cases[] = {
+        {"one run", 4099, 0, -2.0, 100.0},
+        {"two runs", 4099, 1234, -2.0, 100.0},
+        {"few pixels", 13, 5, 0.0, 1.0},
+        {"NaN low end", 999, 400, std::numeric_limits<double>::quiet_NaN(), 1.0},
+        {"low end above the values", 2000, 3, 1e6, 2e6},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> image(c.pixels);
+        std::vector<float> floats(c.pixels);
+        std::vector<std::uint16_t> counts(c.pixels);
+        for (std::size_t k = 0; k < c.pixels; ++k) {
+            image[k] = std::uint8_t(k % 9 == 0 ? 200 : k % 11 == 0 ? 201 : (k * 13) % 6);
+            counts[k] = std::uint16_t(k % 7 == 0 ? 65535 : (k * 2654435761u) % 50000);
+            if (image[k] == 200) // NaN and -infinity only
+                floats[k] = k % 2 ? kNaN : -inf;
+            else if (image[k] == 201) // zeros of both signs on top
+                floats[k] = (k / 11) % 3 ? -0.0f : (k % 5 ? 0.0f : -1.0f);
+            else
+                floats[k] = k % 17 == 0 ? kNaN : float(double((k * 31) % 23) / 4.0 - 3.0);
+        }
+        auto expectSame = [&](const auto& values) {
+            detail::SScalePart many, single;
+            many.Start(c.lowEnd, c.highEnd);
+            single.Start(c.lowEnd, c.highEnd);
+            many.TakeMany(values.data(), image.data(), c.split);
+            many.TakeMany(values.data() + c.split, image.data() + c.split, c.pixels - c.split);
+            for (std::size_t k = 0; k < c.pixels; ++k)
+                single.Take(double(values[k]), image[k]);
+            for (int j = 0; j < 257; ++j) {
+                EXPECT_EQ(std::memcmp(&many.top[j], &single.top[j], sizeof(double)), 0)
+                    << "entry " << j << ": " << many.top[j] << " against " << single.top[j];
+                EXPECT_EQ(many.filled[j], single.filled[j]) << "entry " << j;
+            }
+        };
+        expectSame(floats);
+        expectSame(counts);
+    }
+}
+
+TEST(DDEBins, DirectBinsEightAtATimeMatchTheRule) {
+    if (!detail::UseAvx2Bins())
+        GTEST_SKIP() << "the processor has no AVX2";
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {std::numeric_limits<double>::quiet_NaN(),
+                                  -inf,
+                                  inf,
+                                  -0.0,
+                                  0.0,
+                                  -0.5,
+                                  -1.0,
+                                  0.5,
+                                  1e300,
+                                  -1e300,
+                                  65535.0,
+                                  65535.5,
+                                  65536.0,
+                                  std::numeric_limits<double>::denorm_min()};
+    // Around each bound of the ranges below, and the doubles next to each.
+    for (double x : {1.0, 2000.0, 2001.0, 25000.0, 30000.0, 65534.0}) {
+        for (double v : {std::nextafter(x, -inf), x, std::nextafter(x, inf), x + 0.5, x - 0.5})
+            values.push_back(v);
+    }
+    // Ranges inside the counts, over all of them, of one value, reversed (lower above upper) and not
+    // given (NaN).
+    const std::pair<double, double> ranges[] = {{2000.0, 25000.0},
+                                                {0.0, 65535.0},
+                                                {2001.0, 2001.0},
+                                                {25000.5, 2000.0},
+                                                {std::numeric_limits<double>::quiet_NaN(), 30000.0},
+                                                {-5.0, 1e9}};
+    for (const auto& [lo, hi] : ranges) {
+        detail::SBinning binning;
+        binning.Setup(true, false, 65535, lo, hi, false, 1.0f);
+        std::vector<std::uint16_t> bins(values.size(), 0xEEEE);
+        std::vector<std::uint32_t> histogram(65536, 0), expected(65536, 0);
+        std::uint32_t first = 0xFFFFFFFFu, last = 0;
+        const std::size_t end =
+            detail::DirectBinsAvx2(values.data(), values.size(), binning.lower, binning.upper, bins.data(),
+                                   histogram.data(), first, last);
+        ASSERT_EQ(end, values.size() / 8 * 8);
+        std::uint32_t least = 0xFFFFFFFFu, most = 0;
+        for (std::size_t k = 0; k < end; ++k) {
+            const std::uint32_t bin = binning.Bin(values[k]);
+            EXPECT_EQ(bins[k], bin) << values[k] << " in " << lo << " to " << hi;
+            ++expected[bin];
+            least = std::min(least, bin);
+            most = std::max(most, bin);
+        }
+        EXPECT_EQ(histogram, expected) << lo << " to " << hi;
+        EXPECT_EQ(first, least) << lo << " to " << hi;
+        EXPECT_EQ(last, most) << lo << " to " << hi;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -278,7 +384,7 @@ TEST(DDEIndexRounding, PixelsEightAtATimeMatchRoundAndClamp) {
                                            -0.5, 0.25, -0.5, 0.75, 0.5,  -0.5, 1.5, -254.5};
     const std::vector<double> zeroBase(samples.size(), 0.0);
     const std::vector<std::uint16_t> bins(samples.size(), 0);
-    const std::uint32_t indexMap[1] = {0};
+    const std::uint8_t indexMap[1] = {0};
     for (std::size_t first : {std::size_t(0), std::size_t(1)}) {
         std::vector<std::uint8_t> image(samples.size(), 0xEE);
         const std::size_t end =
@@ -314,7 +420,7 @@ TEST(DDEIndexRounding, DoublesNextToEveryHalfMatchRoundAndClampEightAtATime) {
         for (double v : {std::nextafter(x, -inf), x, std::nextafter(x, inf), x + 0.25})
             details.push_back(v);
     }
-    const std::uint32_t indexMap[4] = {0, 1, 127, 255};
+    const std::uint8_t indexMap[4] = {0, 1, 127, 255};
     std::vector<double> baseLayer;
     std::vector<std::uint16_t> bins;
     for (std::uint16_t bin = 0; bin < 4; ++bin)

@@ -75,6 +75,9 @@ private:
     std::vector<std::byte> m_blockFigures, m_partFigures;
     std::vector<std::uint32_t> m_histogram;
     std::vector<std::uint32_t> m_indexMap;
+    // The index map's entries of the bins the last frame counted, as bytes: the pixels' look-ups
+    // then keep to a quarter of the lines. Entries outside that span are never read.
+    std::vector<std::uint8_t> m_byteMap;
     std::vector<double> m_base;
     std::vector<double> m_rowSums;
     std::vector<std::uint16_t> m_bins; // bin of each base-layer pixel
