@@ -199,9 +199,11 @@ class FileViewerTest(__import__("unittest").TestCase):
                     run.click(window, *OPEN)
                     if not plays:
                         # Without the family's plug-in the frames cannot be unpacked: the view
-                        # stays empty and the window usable.
+                        # ends empty and the window usable. The log line can come before the view
+                        # has dropped its "No File Opened" text, so the empty view is waited for.
                         run.wait_for_log(r"need the type's filter")
-                        self.assertLessEqual(colours(image_of(run, window, "fileviewer-family-none")), 2)
+                        run.wait_for(lambda: colours(image_of(run, window, "fileviewer-family-none")) <= 2,
+                                     "the empty view")
                     else:
                         drawn = run.wait_for(lambda: appdriver.mean_colour(image_of(run, window, "fileviewer-family"),
                                                                            0, 0, IMAGE[2], IMAGE[3]) != EMPTY_AREA
