@@ -78,12 +78,20 @@ TEST_F(PayloadPeer, RawLinesLandAtTheirPlaces) {
     constexpr unsigned kHeight = 512;
     const Bytes source = Pixels(kWidth, kHeight, 3);
     std::uint16_t seq = 0;
-    // Two lines per packet, the second header flagged as a continuation of the first.
-    for (unsigned line = 0; line < kHeight; line += 2) {
-        const Bytes data(source.begin() + line * kWidth * 2, source.begin() + (line + 2) * kWidth * 2);
-        Send(seq++, 1234, line + 2 == kHeight, Fcam({{kWidth, line, 0x8000}, {kWidth, line + 1, 0}}, data));
+    // A frame is 256 datagrams: on a busy machine the receiver's buffer can overflow before its
+    // thread drains it, and a frame with lost lines is dropped, so the frame is sent again under
+    // a timestamp of its own until one arrives whole, a bounded number of times.
+    bool arrived = false;
+    for (std::uint32_t attempt = 0; attempt < 5 && !arrived; ++attempt) {
+        // Two lines per packet, the second header flagged as a continuation of the first.
+        for (unsigned line = 0; line < kHeight; line += 2) {
+            const Bytes data(source.begin() + line * kWidth * 2, source.begin() + (line + 2) * kWidth * 2);
+            Send(seq++, 1234 + 9000 * attempt, line + 2 == kHeight,
+                 Fcam({{kWidth, line, 0x8000}, {kWidth, line + 1, 0}}, data));
+        }
+        arrived = m_frames.WaitFor(1, 2s);
     }
-    ASSERT_TRUE(m_frames.WaitFor(1));
+    ASSERT_TRUE(arrived);
     EXPECT_EQ(m_frames.frames[0], source);
 }
 
