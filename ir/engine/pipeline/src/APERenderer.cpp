@@ -99,8 +99,12 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
         detail::CountBinsByCount(
             detail::FrameCountsIn(m_byCountStore, m_ownFrameCounts), m_byCountSamples, m_byCountValues, n,
             tables, frame, [binning](float value) { return binning.Bin(double(value)); },
-            [binning](const float* values, std::size_t count, std::uint16_t* bins) {
-                binning.BinMany(values, count, bins);
+            [binning, wide](const float* values, std::size_t count, std::uint16_t* bins) {
+                // Eight at a time where the processor has AVX2, with the same IEEE operations.
+                const std::size_t k = wide ? detail::LinearBinsAvx2(values, count, binning.a, binning.b,
+                                                                    binning.factor, double(binning.top), bins)
+                                           : 0;
+                binning.BinMany(values + k, count - k, bins + k);
             });
     } else {
         detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
@@ -157,8 +161,12 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                 words->Block(block, m_histogram.data(), m_indexMap.data(), first, last);
                 return;
             }
+            // Locals the byte stores cannot alias, so that the map's storage is not fetched
+            // again per bin and the copy goes many bins at a time.
+            std::uint8_t* __restrict const low = byteMap;
+            const std::uint32_t* __restrict const map = m_indexMap.data();
             for (std::uint32_t i = first; i < last; ++i)
-                byteMap[i] = std::uint8_t(m_indexMap[i] & 0xFF);
+                low[i] = std::uint8_t(map[i] & 0xFF);
         });
     if (words)
         words->Finish();

@@ -1015,16 +1015,21 @@ public:
         });
         if (!highest)
             return;
+        // The blocks' figures are merged in block order into locals, which nothing else can
+        // reach, with the comparison of the walk written as a choice of values: the merge takes
+        // no branch per entry and goes many entries at a time.
         V merged[257];
+        bool shown[257] = {};
         std::uint8_t zeros[257] = {};
         std::copy(highest, highest + 257, merged);
         for (const SPart& part : parts)
             for (int j = 0; j < 257; ++j) {
-                if (part.highest[j] > merged[j])
-                    merged[j] = part.highest[j];
-                filled[j] = filled[j] || part.filled[j];
+                merged[j] = part.highest[j] > merged[j] ? part.highest[j] : merged[j];
+                shown[j] |= part.filled[j];
                 zeros[j] |= part.zeros[j];
             }
+        for (int j = 0; j < 257; ++j)
+            filled[j] = filled[j] || shown[j];
         bool inOrder = false;
         for (int j = 0; j < 257; ++j)
             inOrder = inOrder || (zeros[j] == 3 && merged[j] == V(0));
