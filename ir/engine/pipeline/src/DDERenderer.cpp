@@ -5,6 +5,7 @@
 #include "BoxMeans.h"
 #include "DDEKernelsAvx2.h"
 #include "Equalisation.h"
+#include "HistogramPasses.h"
 #include "tyx/ir/PERenderer.h"
 
 #include <algorithm>
@@ -112,6 +113,11 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     const bool wideBins =
         wide && !binning.direct && !binning.logAxis && binning.a <= binning.b && binning.top <= 0xFFFFu;
     const bool wideDirect = wide && binning.direct && binning.top <= 0xFFFFu;
+    // The frame histogram handed in counts the samples of each block of the second walk once the
+    // block's indexes are found, while the samples are in the cache, and is finished after it.
+    detail::CFrameHistogramCount* frame = nullptr;
+    if constexpr (std::is_same_v<T, float>)
+        frame = wide ? m_frameCount : nullptr;
     ForEachRowPart(parts, height, [&](std::size_t part, std::size_t firstRow, std::size_t endRow) {
         double* const ring = m_rowSums.data() + part * (window + 1) * width;
         double* const samples = ring + window * width;
@@ -206,6 +212,9 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                                                   begin, end, nanValue, stepsPerValue, strength);
             detail::DetailIndexes(out, data, m_base.data(), m_bins.data(), m_indexMap.data(), done, end,
                                   nanValue, stepsPerValue, strength);
+            if constexpr (std::is_same_v<T, float>)
+                if (frame)
+                    frame->Count(data + begin, end - begin);
             if (!scale)
                 continue;
             detail::SScalePart& part = scaleParts[partIndex * blocksPerPart + block];
@@ -221,6 +230,8 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             first->Join(first[block]);
         partTops[partIndex] = *first;
     });
+    if (frame)
+        frame->Finish();
     if (scale)
         detail::MergeScaleParts(scale, partTops, lo, hi);
     indexes.resize(values.size());

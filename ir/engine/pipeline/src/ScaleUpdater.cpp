@@ -366,13 +366,14 @@ void CScaleUpdater::Update() {
         m_asRenderer.HandIndexPiecesTo(nullptr);
     };
 
-    // The plateau renderers bin a float frame on their linear axis, and the linear renderer indexes
-    // it, in a pass of their own over the pixels: the histogram is counted in that pass where it
-    // can be, and beside the indexes else.
+    // The plateau renderers bin a float frame on their linear axis, the linear renderer indexes it,
+    // and the detail renderer reads it for the detail of each pixel, in a pass of their own over
+    // the pixels: the histogram is counted in that pass where it can be, and beside the indexes
+    // else.
     const bool linear = DrawsLinear();
     const bool linearPass = (m_scaleMode == SCALE_PE && !m_peRenderer.useLog()) ||
                             (m_scaleMode == SCALE_APE && !m_apeRenderer.getUseLog()) ||
-                            (linear && !m_asRenderer.useLog());
+                            (linear && !m_asRenderer.useLog()) || m_scaleMode == SCALE_DDE;
     const bool countAlong = histogram.count && !m_lockScale && linearPass && d.final.type == tyx::Flt32 &&
                             detail::UseAvx2Bins() && !linearCounts;
     if (keptTables)
@@ -399,10 +400,12 @@ void CScaleUpdater::Update() {
         m_peRenderer.CountFrameHistogramAlong(m_frameCount.get());
         m_apeRenderer.CountFrameHistogramAlong(m_frameCount.get());
         m_asRenderer.CountFrameHistogramAlong(m_frameCount.get());
+        m_ddeRenderer.CountFrameHistogramAlong(m_frameCount.get());
         buildIndexesGathering();
         m_peRenderer.CountFrameHistogramAlong(nullptr);
         m_apeRenderer.CountFrameHistogramAlong(nullptr);
         m_asRenderer.CountFrameHistogramAlong(nullptr);
+        m_ddeRenderer.CountFrameHistogramAlong(nullptr);
         // A frame the renderer did not bin on its vector path (an inverted range) is counted here.
         if (!m_frameCount->Counted())
             countHistogram();

@@ -11,7 +11,8 @@
 // renderer runs with its AVX2 bins and without. The even pieces the scale loops split a frame into
 // cover it in order on any number of threads, as do the pieces of rows the rendering takes. The
 // scale stage, whose histogram is counted beside the renderer's work, matches both run alone, and
-// on frames given by their counts it matches itself given the values alone.
+// on frames given by their counts it matches itself given the values alone. The detail renderer
+// counting the frame histogram in its own walk matches the histogram's own pass frame after frame.
 #include <oneapi/tbb/task_arena.h>
 
 #include "Bands.h"
@@ -597,6 +598,96 @@ TEST(BandedPaths, DDERendererTakingFrameAfterFrameMatchesAFreshOne) {
             EXPECT_EQ(renderer.histogram(), fresh.histogram()) << what;
             EXPECT_EQ(renderer.indexMap(), fresh.indexMap()) << what;
         });
+}
+
+// The detail-enhancing renderer handed the frame histogram counts a float frame's samples in its
+// walk over the detail, each block of pixels once, in whatever part of rows: frame after frame, on one
+// thread and on seven (more than some frames have rows), the counts are those of the histogram's
+// own pass, NaNs and infinities included, and the outputs are those of the renderer counting
+// nothing. A frame of counts is left to the histogram's own pass, as is every frame without AVX2.
+TEST(BandedPaths, DDERendererCountingTheFrameHistogramMatchesItsOwnPass) {
+    std::vector<SSequenceFrame> frames = FrameSequence();
+    frames.push_back(
+        {RandomFrame("fewer rows than threads, a partial vector", 203, 5, -4.0f, 9.0f, false, 18), -4.0,
+         9.0});
+    frames.push_back({RandomFrame("one column", 1, 300, 0.0f, 1.0f, false, 19), 0.0, 1.0});
+    // Infinities leave no bins to count: the frames go without them, NaNs kept, and once with them.
+    for (SSequenceFrame& s : frames)
+        for (float& v : s.frame.values)
+            if (std::isinf(v))
+                v = float(s.low);
+    frames.push_back(frames[1]);
+    frames.push_back({RandomFrame("infinities", 640, 512, 15.0f, 95.0f, false, 20), 20.0, 90.0});
+    frames.push_back(frames[2]);
+    const auto bins = std::uint16_t(CScaleUpdater::kHistogramBins);
+    const TArray<float> values = WideValues();
+    for (const bool avx2 : {true, false})
+        for (int threads : kThreadCounts) {
+            detail::SetAvx2Bins(avx2);
+            CDDERenderer along, alone;
+            along.Init();
+            alone.Init();
+            detail::CFrameHistogramCount count(bins);
+            for (const SSequenceFrame& s : frames) {
+                const SFrame& f = s.frame;
+                const std::size_t n = f.values.size();
+                const std::string what =
+                    f.name + ", " + std::to_string(threads) + " threads" + (avx2 ? "" : ", without AVX2");
+                const STypedData data(const_cast<float*>(f.values.data()), Flt32);
+                std::vector<std::uint32_t> counts(bins, 0xDEAD), ownCounts(bins);
+                std::vector<float> centres(bins), ownCentres(bins);
+                TArray<unsigned char> indexes, aloneIndexes;
+                std::vector<std::uint8_t> image(n, 0xEE), aloneImage(n, 0xDD);
+                double scale[257], aloneScale[257];
+                bool handed = false;
+                OnThreads(threads, [&] {
+                    const detail::SHistogramRange range = detail::PrepareHistogram(
+                        data, f.width, f.height, counts.data(), centres.data(), bins);
+                    detail::PrepareHistogram(data, f.width, f.height, ownCounts.data(), ownCentres.data(),
+                                             bins);
+                    detail::CountHistogram(range, data, f.width, f.height, ownCounts.data(), bins);
+                    // A frame whose bins its range pass fills is not counted again.
+                    handed = range.count;
+                    if (handed)
+                        count.Begin(range, counts.data());
+                    along.CountFrameHistogramAlong(handed ? &count : nullptr);
+                    along.BuildPaletteIndexes(image.data(), data, f.width, f.height, values, indexes, true,
+                                              s.low, s.high, scale, unitTemperatureFactory);
+                    along.CountFrameHistogramAlong(nullptr);
+                    alone.BuildPaletteIndexes(aloneImage.data(), data, f.width, f.height, values,
+                                              aloneIndexes, true, s.low, s.high, aloneScale,
+                                              unitTemperatureFactory);
+                });
+                ASSERT_EQ(handed && count.Counted(), handed && detail::UseAvx2Bins()) << what;
+                if (handed && count.Counted()) {
+                    EXPECT_EQ(counts, ownCounts) << what;
+                }
+                EXPECT_EQ(image, aloneImage) << what;
+                EXPECT_EQ(std::memcmp(scale, aloneScale, sizeof scale), 0) << what;
+                EXPECT_EQ(along.histogram(), alone.histogram()) << what;
+                EXPECT_EQ(along.indexMap(), alone.indexMap()) << what;
+            }
+            // A frame of counts.
+            std::vector<std::uint16_t> samples(640 * 9);
+            for (std::size_t k = 0; k < samples.size(); ++k)
+                samples[k] = std::uint16_t(k * 37 % 4096);
+            const STypedData data(samples.data(), UInt16);
+            std::vector<std::uint32_t> counts(bins, 0xDEAD);
+            std::vector<float> centres(bins);
+            std::vector<std::uint8_t> image(samples.size());
+            TArray<unsigned char> indexes;
+            double scale[257];
+            OnThreads(threads, [&] {
+                count.Begin(detail::PrepareHistogram(data, 640, 9, counts.data(), centres.data(), bins),
+                            counts.data());
+                along.CountFrameHistogramAlong(&count);
+                along.BuildPaletteIndexes(image.data(), data, 640, 9, values, indexes, true, 0.0, 4095.0,
+                                          scale, unitCounts);
+                along.CountFrameHistogramAlong(nullptr);
+            });
+            EXPECT_FALSE(count.Counted()) << threads << " threads, a frame of counts";
+        }
+    detail::SetAvx2Bins(true);
 }
 
 TEST(BandedPaths, LinearPaletteIndexesMatchThePerValueRule) {

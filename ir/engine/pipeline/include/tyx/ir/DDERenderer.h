@@ -14,6 +14,10 @@
 
 namespace tyx::ir {
 
+namespace detail {
+class CFrameHistogramCount;
+} // namespace detail
+
 class TYXIR_EXPORT CDDERenderer {
 public:
     static constexpr int kBaseRadius = 2;
@@ -46,6 +50,11 @@ public:
     const std::vector<std::uint32_t>& histogram() const { return m_histogram; }
     const std::vector<std::uint32_t>& indexMap() const { return m_indexMap; }
 
+    // Has the samples of float frames also counted into count's histogram in the walk that finds
+    // the palette indexes, where the processor has AVX2 (count tells whether a frame was counted). The
+    // image the histogram counts is the frame rendered; null hands nothing in.
+    void CountFrameHistogramAlong(detail::CFrameHistogramCount* count) { m_frameCount = count; }
+
     // Element types as the APE renderer. The unit is that of the frame's values; the layers do
     // not depend on it.
     void BuildPaletteIndexes(std::uint8_t* out, tyx::STypedData image, std::uint32_t width,
@@ -67,6 +76,7 @@ private:
     float m_fixedScale = 1.0f;
     bool m_fixedScaleSet = false;
     std::uint32_t m_topBin = 0;
+    detail::CFrameHistogramCount* m_frameCount = nullptr;
     std::vector<std::uint32_t> m_threadCounts; // the threads' count tables, zero between frames
     // Kept from frame to frame, so that a frame of a size rendered before allocates nothing: the
     // clipped running sums before each block of bins, and the blocks' and the parts' parts of
