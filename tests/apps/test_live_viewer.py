@@ -83,17 +83,25 @@ def golden(shot):
     return os.path.join(appdriver.OPTIONS.golden, shot + ".png")
 
 
-def part_matches_golden(path, box, shot):
-    """Compares a part of a window's picture with golden/<shot>.png (TYX_UPDATE_GOLDEN=1 writes it)."""
-    part = crop(path, box, shot)
-    if os.environ.get("TYX_UPDATE_GOLDEN") == "1":
-        shutil.copyfile(part, golden(shot))
-        return
-    if not os.path.exists(golden(shot)):
-        raise AssertionError(f"{shot}: no golden {golden(shot)} (TYX_UPDATE_GOLDEN=1 writes it)")
-    differing = appdriver.compare(part, golden(shot), appdriver.DEFAULT_FUZZ)
-    if differing is None or differing > appdriver.DEFAULT_ALLOWANCE:
-        raise AssertionError(f"{shot}: {differing} pixels differ from {golden(shot)}; the shot is {part}")
+def part_matches_golden(run, window, whole, box, shot):
+    """Compares a part of the window's picture (kept as <whole>.png) with golden/<shot>.png
+    (TYX_UPDATE_GOLDEN=1 writes it). A window that is still being drawn (a popup that has just
+    opened) gets more pictures, for 10 s at most. Answers the path of the whole picture that matched."""
+    deadline = time.monotonic() + 10
+    while True:
+        path = run.screenshot(window, whole)
+        part = crop(path, box, shot)
+        if os.environ.get("TYX_UPDATE_GOLDEN") == "1":
+            shutil.copyfile(part, golden(shot))
+            return path
+        if not os.path.exists(golden(shot)):
+            raise AssertionError(f"{shot}: no golden {golden(shot)} (TYX_UPDATE_GOLDEN=1 writes it)")
+        differing = appdriver.compare(part, golden(shot), appdriver.DEFAULT_FUZZ)
+        if differing is not None and differing <= appdriver.DEFAULT_ALLOWANCE:
+            return path
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{shot}: {differing} pixels differ from {golden(shot)}; the shot is {part}")
+        time.sleep(0.2)
 
 
 class CPrefix:
@@ -247,7 +255,7 @@ class WindowTest(LiveTest):
             run.click(window, *FIRST_FOUND_ROW)
             self.wait_for_moving_frames(run, window, "liveviewer-connected")
             # Connect disabled, disconnect enabled.
-            part_matches_golden(run.screenshot(window, "liveviewer-connected-bar"), BUTTONS, "liveviewer-connected-buttons")
+            part_matches_golden(run, window, "liveviewer-connected-bar", BUTTONS, "liveviewer-connected-buttons")
             self.assertTrue(os.path.isfile(self.prefix.last_camera()))
             run.click(window, *DISCONNECT)
             self.not_connected(run, window)
@@ -265,7 +273,7 @@ class WindowTest(LiveTest):
             self.wait_for_moving_frames(run, window, "liveviewer-reconnected")
             # Without a UI plug-in the camera controls stay disabled.
             run.click(window, *CAMERA_CONTROLS)
-            part_matches_golden(run.screenshot(window, "liveviewer-reconnected-bar"), BUTTONS,
+            part_matches_golden(run, window, "liveviewer-reconnected-bar", BUTTONS,
                                 "liveviewer-reconnected-buttons")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
@@ -294,8 +302,7 @@ class WindowTest(LiveTest):
             run.click(window, *CAMERA_CONTROLS)
             # The panel behind "../", with the family model, in a popup of the panel's size.
             run.wait_for_log(r"test panel other loaded from \.\./other/panel\.qml standalone false")
-            shot = run.screenshot(window, "liveviewer-panel-window")
-            part_matches_golden(shot, PANEL, "liveviewer-panel")
+            shot = part_matches_golden(run, window, "liveviewer-panel-window", PANEL, "liveviewer-panel")
             self.assertNotEqual(appdriver.mean_colour(shot, 400, 100, 2, 100), PANEL_COLOUR)
             self.assertNotEqual(appdriver.mean_colour(shot, 100, 240, 100, 2), PANEL_COLOUR)
             # Disconnecting while it is open empties it.
