@@ -152,9 +152,15 @@ class FileViewerTest(__import__("unittest").TestCase):
         with self.start(movie) as run:
             window = run.window(TITLE)
             run.click(window, *OPEN)
-            # A movie starts playing once opened: stop it after its first frame has arrived.
-            run.wait_for(lambda: appdriver.mean_colour(image_of(run, window, "fileviewer-arrived"), 0, 0, IMAGE[2],
-                                                       IMAGE[3]) != EMPTY_AREA, "a frame")
+            # A movie starts playing once opened: stop it once playback has moved on from the frame
+            # that arrived first. The first frame can show before the player has started, and a stop
+            # clicked then would be taken before the start.
+            arrived = run.wait_for(lambda: appdriver.mean_colour(image_of(run, window, "fileviewer-arrived"), 0, 0,
+                                                                 IMAGE[2], IMAGE[3]) != EMPTY_AREA
+                                   and image_of(run, window, "fileviewer-arrived"), "a frame")
+            shutil.copyfile(arrived, arrived + ".first.png")
+            run.wait_for(lambda: appdriver.compare(image_of(run, window, "fileviewer-started"),
+                                                   arrived + ".first.png", "0%") != 0, "playback to start")
             run.click(window, *STOP)
             run.click(window, *FIRST)
             run.settled_screenshot(window, "fileviewer-first-window")
