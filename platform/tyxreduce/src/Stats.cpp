@@ -156,14 +156,12 @@ public:
     // are seeded, and answers the columns they lie in. The figures live in locals for the pixel
     // loop; the box, the pixel count and the coordinate sums are gathered per row, which gives the
     // same integers as per pixel. A float row also gets its lane sums by the shift in the same
-    // pass (RowSums' of its columns): they go to sums and summed is set. Otherwise summed is
-    // cleared and the caller takes the sums.
+    // pass (RowSums' of its columns), into sums; for other samples the caller takes the sums.
     template <bool kStatus, class Read>
     [[gnu::always_inline]] SSpan AddSeededPartRow(const void* data, Read read, std::size_t rowStart,
                                                   std::uint32_t width, std::int32_t y,
                                                   const std::uint8_t* maskRow, const std::uint8_t* statusRow,
-                                                  double shift, std::array<double, 3>& sums, bool& summed) {
-        summed = false;
+                                                  double shift, std::array<double, 3>& sums) {
         std::uint32_t x = NextInMask(maskRow, 0, width);
         if (x >= width)
             return {};
@@ -192,7 +190,6 @@ public:
                 from + detail::FloatMaskedRowFiguresAndSums<kStatus>(
                            static_cast<const float*>(data) + rowStart + from, maskRow + from,
                            kStatus ? statusRow + from : nullptr, span, shift, lanes, sums);
-            summed = true;
             if (lanes.rawMin.at >= 0)
                 rawMin = at(lanes.rawMin.at);
             if (lanes.rawMax.at >= 0)
@@ -512,12 +509,12 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
         const std::uint8_t* maskRow = kMasked ? f.mask + std::size_t(r) * f.maskStride : nullptr;
         const detail::ERowShape shape = detail::RowShape<kMasked, kStatus>(maskRow, statusRow, f.width);
         if (kMasked && shape == detail::ERowShape::Cut) {
-            bool summed = false;
             const SSpan span = a.template AddSeededPartRow<kStatus>(f.data, read, rowStart, f.width,
                                                                     static_cast<std::int32_t>(r), maskRow,
-                                                                    statusRow, shift, rowSums[r], summed);
-            if (!summed && span.first < span.end)
-                rowSums[r] = RowSums<true, kStatus>(f, read, r, span, shift);
+                                                                    statusRow, shift, rowSums[r]);
+            if constexpr (!std::is_same_v<Read, detail::SPlainReader<float>>)
+                if (span.first < span.end)
+                    rowSums[r] = RowSums<true, kStatus>(f, read, r, span, shift);
         } else if (kStatus && shape == detail::ERowShape::WholeExcluding) {
             wholeRow(std::bool_constant<kStatus>(), a, r);
         } else {

@@ -215,12 +215,12 @@ FinishLaneSums(const SDoubles& value0, const SDoubles& value1, const SDoubles& l
 // carries one operation per extreme from sample to sample, and its registers hold its figures
 // (with the first x of each extreme kept in lanes as well they did not, and the loop waited on
 // the stack every step). With kMasked only the samples whose mask byte is non-zero take part: the
-// others enter every extreme as an infinity and count nowhere. With kSums the same pass takes the
-// lane sums of all width samples by the shift, as RunLaneSums<kMasked, kStatus> takes them: the
+// others enter every extreme as an infinity and count nowhere, and the same pass takes the lane
+// sums of all width samples by the shift, as RunLaneSums<kMasked, kStatus> takes them: the
 // same terms into the same lanes in the same order, the rest after the whole eights one by one.
 constexpr std::uint32_t kColumnBlock = 1u << 15;
 
-template <bool kMasked, bool kStatus, bool kSums = false>
+template <bool kMasked, bool kStatus>
 [[gnu::always_inline]] inline std::uint32_t
 FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8_t* status,
                     std::uint32_t width, SRowFigures& figures, double shift = 0.0,
@@ -288,7 +288,7 @@ FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8
         max = high > max ? high : max;
         const SLaneMask plain = kept & (v == v);
         counted += plain;
-        if constexpr (kSums) {
+        if constexpr (kMasked) {
             // A sample adds its terms where it counts, else +0, as RunLaneSums takes it.
             const SLongs in0 = {plain[0], plain[1], plain[2], plain[3]};
             const SLongs in1 = {plain[4], plain[5], plain[6], plain[7]};
@@ -319,9 +319,8 @@ FloatRowFiguresBody(const float* row, const std::uint8_t* mask, const std::uint8
     TakeReached<kMasked, kStatus, true, true>(figures.min, reached[2], minStart, row, mask, status, x);
     TakeReached<kMasked, kStatus, true, false>(figures.max, reached[3], maxStart, row, mask, status, x);
     figures.plain += std::uint64_t(lanes);
-    if constexpr (kMasked)
+    if constexpr (kMasked) {
         foldColumns(x);
-    if constexpr (kSums) {
         *sums = FinishLaneSums(
             value0, value1, less0, less1, square0, square1, row, x, width, shift,
             [&](std::uint32_t i, double v) { return Counted<kMasked, kStatus>(v, status, mask, i); });
@@ -562,7 +561,7 @@ std::uint32_t FloatMaskedRowFiguresAndSums(const float* row, const std::uint8_t*
                                            SRowFigures& figures, std::array<double, 3>& sums) {
     std::uint32_t taken = 0;
     RunOnWidestLanes([&]() __attribute__((always_inline)) {
-        taken = FloatRowFiguresBody<true, kStatus, true>(row, mask, status, width, figures, shift, &sums);
+        taken = FloatRowFiguresBody<true, kStatus>(row, mask, status, width, figures, shift, &sums);
     });
     return taken;
 }
