@@ -161,12 +161,7 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                 words->Block(block, m_histogram.data(), m_indexMap.data(), first, last);
                 return;
             }
-            // Locals the byte stores cannot alias, so that the map's storage is not fetched
-            // again per bin and the copy goes many bins at a time.
-            std::uint8_t* __restrict const low = byteMap;
-            const std::uint32_t* __restrict const map = m_indexMap.data();
-            for (std::uint32_t i = first; i < last; ++i)
-                low[i] = std::uint8_t(map[i] & 0xFF);
+            detail::CopyIndexBytes(m_indexMap.data(), byteMap, first, last);
         });
     if (words)
         words->Finish();

@@ -168,10 +168,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     const std::uint32_t tail = detail::PlateauEqualise(
         m_histogram.data(), m_indexMap.data(), counted, m_plateau, m_numColors, starts,
         [byteMap, indexMap](std::uint32_t, std::uint32_t first, std::uint32_t last) {
-            std::uint8_t* __restrict to = byteMap;
-            const std::uint32_t* __restrict from = indexMap;
-            for (std::uint32_t i = first; i < last; ++i)
-                to[i] = std::uint8_t(from[i]);
+            detail::CopyIndexBytes(indexMap, byteMap, first, last);
         });
     detail::FillMap(m_indexMap.data(), m_topBin + 1, 0, counted.first, 0u, m_mapFirst, m_mapEnd, m_mapTail);
     detail::FillMap(m_indexMap.data(), m_topBin + 1, counted.end, m_topBin + 1, tail, m_mapFirst, m_mapEnd,

@@ -441,6 +441,17 @@ private:
     std::uint32_t* m_marks = nullptr;
 };
 
+// bytes[i] = map[i] for the bins first to last of a map whose entries are at most 255. Locals the
+// byte stores cannot alias, so that the map's storage is not fetched again per bin and the copy
+// goes many bins at a time.
+inline void CopyIndexBytes(const std::uint32_t* map, std::uint8_t* bytes, std::uint32_t first,
+                           std::uint32_t last) {
+    std::uint8_t* __restrict const to = bytes;
+    const std::uint32_t* __restrict const from = map;
+    for (std::uint32_t i = first; i < last; ++i)
+        to[i] = std::uint8_t(from[i] & 0xFF);
+}
+
 // Clips every bin of the span at the plateau and maps each to the share of clipped counts up to
 // and including it, spread over numColors indexes; the bins outside the span hold no counts.
 // Only the span's entries of the map are written: below the span every bin maps to 0, above it to
@@ -586,9 +597,6 @@ template <class V, std::size_t N> bool MergeWays(const V (&tables)[N][257], V* m
     }
     std::copy(std::begin(out), std::end(out), merged);
     return true;
-}
-template <class V> bool MergeFourWays(const V (&tables)[4][257], V* merged) {
-    return MergeWays(tables, merged);
 }
 
 // No bin: above every bin of a 16-bit table.

@@ -187,7 +187,7 @@ void HighestPerIndexInOrder(std::uint8_t* image, const T* data, const std::uint1
 
 // The same without branches: pixel k goes to table k % 4, so that pixels of one index wait on
 // each other only every fourth pixel, and the tables are merged in order; the four indexes go to
-// the image in one store. False when the tables cannot be merged (MergeFourWays), and the caller
+// the image in one store. False when the tables cannot be merged (MergeWays), and the caller
 // takes the walk in order. Which indexes the pixels show is left to the caller (the histogram
 // tells).
 template <class T>
@@ -219,7 +219,7 @@ bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict
         float& top = tables[0][entry];
         top = value > top ? value : top;
     }
-    return detail::MergeFourWays(tables, highest);
+    return detail::MergeWays(tables, highest);
 }
 
 // The plateau map of a histogram of bins 0 to top whose counts all lie in span: cumulative[i] the
@@ -285,9 +285,7 @@ std::uint32_t BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t
         if (words) {
             words->Block(block, counts, map, first, last);
         } else if (bytes) {
-            std::uint8_t* __restrict const low = bytes;
-            for (std::uint32_t i = first; i < last; ++i)
-                low[i] = std::uint8_t(map[i] & 0xFF);
+            detail::CopyIndexBytes(map, bytes, first, last);
         }
     });
     if (words)
