@@ -804,7 +804,8 @@ inline void MergeScaleParts(double* scale, std::span<const SScalePart> parts, do
 }
 
 // image[k] = map[keys[k]] for the n pixels, by pieces on the pipeline's threads, each piece handed
-// on to pieces (when given) as soon as it is written.
+// on to pieces (when given) as soon as it is written. The map holds one byte more after the entry
+// of the greatest key, which is read but never used.
 inline void IndexesByKey(std::uint8_t* image, const std::uint16_t* keys, const std::uint8_t* map,
                          std::size_t n, CIndexPieces* pieces) {
     ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
@@ -813,11 +814,44 @@ inline void IndexesByKey(std::uint8_t* image, const std::uint16_t* keys, const s
         const std::uint16_t* __restrict piece = keys + begin;
         const std::uint8_t* __restrict table = map;
         const std::size_t size = end - begin;
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        // Sixteen indexes to a store, each look-up a load straight into a vector lane, so that the
+        // look-ups take neither shifts nor merges of their own. A lane takes the two map bytes
+        // from the key on (the entry and the one after it): the even pixels go to the words of
+        // one register and the odd ones to those of another, and the entries' low bytes are put
+        // together after. Two registers also make two short chains of inserts rather than one.
+        const auto pair = [table](std::uint16_t key) {
+            std::uint16_t bytes;
+            std::memcpy(&bytes, table + key, sizeof bytes);
+            return int(bytes);
+        };
+        const __m128i low = _mm_set1_epi16(0xFF);
+        for (; k + 16 <= size; k += 16) {
+            __m128i even = _mm_cvtsi32_si128(table[piece[k]]);
+            __m128i odd = _mm_cvtsi32_si128(table[piece[k + 1]]);
+            even = _mm_insert_epi16(even, pair(piece[k + 2]), 1);
+            odd = _mm_insert_epi16(odd, pair(piece[k + 3]), 1);
+            even = _mm_insert_epi16(even, pair(piece[k + 4]), 2);
+            odd = _mm_insert_epi16(odd, pair(piece[k + 5]), 2);
+            even = _mm_insert_epi16(even, pair(piece[k + 6]), 3);
+            odd = _mm_insert_epi16(odd, pair(piece[k + 7]), 3);
+            even = _mm_insert_epi16(even, pair(piece[k + 8]), 4);
+            odd = _mm_insert_epi16(odd, pair(piece[k + 9]), 4);
+            even = _mm_insert_epi16(even, pair(piece[k + 10]), 5);
+            odd = _mm_insert_epi16(odd, pair(piece[k + 11]), 5);
+            even = _mm_insert_epi16(even, pair(piece[k + 12]), 6);
+            odd = _mm_insert_epi16(odd, pair(piece[k + 13]), 6);
+            even = _mm_insert_epi16(even, pair(piece[k + 14]), 7);
+            odd = _mm_insert_epi16(odd, pair(piece[k + 15]), 7);
+            const __m128i indexes = _mm_or_si128(_mm_and_si128(even, low), _mm_slli_epi16(odd, 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), indexes);
+        }
+#else
         // Four indexes to a store: the image's lines have mostly left the caches since the last
         // frame, and a store per byte would hold the look-ups up behind them. Two fours at a time,
         // each put together in a word of its own, so that their two short chains of shifts run
         // side by side, where one word of eight would make the look-ups wait on one long chain.
-        std::size_t k = 0;
         if constexpr (std::endian::native == std::endian::little) {
             const auto four = [&](std::size_t at) {
                 return std::uint32_t(table[piece[at]]) | std::uint32_t(table[piece[at + 1]]) << 8 |
@@ -829,6 +863,7 @@ inline void IndexesByKey(std::uint8_t* image, const std::uint16_t* keys, const s
                 std::memcpy(out + k + 4, &high, sizeof high);
             }
         }
+#endif
         for (; k < size; ++k)
             out[k] = table[piece[k]];
         if (pieces)
@@ -1161,7 +1196,8 @@ private:
         if (m_pixels.size() != kCounts) {
             m_pixels.assign(kCounts, 0u);
             m_bins.assign(kCounts, 0);
-            m_indexes.assign(kCounts, 0);
+            // One byte more than the counts, which IndexesByKey reads past the last.
+            m_indexes.assign(kCounts + 1, 0);
             m_span = {};
         }
         m_along = {};

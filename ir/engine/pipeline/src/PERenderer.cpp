@@ -317,7 +317,8 @@ bool CPERenderer::Init() {
     m_indexMap = new std::uint32_t[m_numBins];
     m_histogram = new std::uint32_t[m_numBins];
     m_cumulative = new std::uint32_t[m_numBins + 1];
-    m_byteMap.assign(m_numBins, 0);
+    // One byte more than the bins, which IndexesByKey reads past the last.
+    m_byteMap.assign(m_numBins + 1, 0);
     // Neither table holds anything known yet.
     m_countedFirst = m_mapFirst = 0;
     m_countedEnd = m_mapEnd = m_numBins;
