@@ -438,11 +438,13 @@ void CFrameHistogramCount::Add(const float* values, const std::uint32_t* times, 
     // The bins of counts the frame does not show are found and left.
     const SFourPositionBins four(lo, step, bins);
     alignas(16) std::uint32_t b[4];
+    // Counts the frame does not show add no pixels to the bin they take, so they need no test:
+    // whether they are shown is as good as random where few counts are, and the walk stays free
+    // of its mispredictions.
     for (; k + 4 <= end; k += 4) {
         four.Bins(values + k, b);
         for (int j = 0; j < 4; ++j)
-            if (times[k + j] != 0)
-                take(b[j], times[k + j]);
+            take(b[j], times[k + j]);
     }
 #endif
     for (; k < end; ++k)
