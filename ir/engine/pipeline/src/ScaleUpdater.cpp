@@ -341,11 +341,16 @@ void CScaleUpdater::Update() {
                                       : !tyx::AnyByteSet(bits + start, end - start))
                 continue;
             std::size_t i = start;
-            for (; i + 4 <= end; i += 4) {
-                table[index[i]] |= bits[i];
-                table[256 + index[i + 1]] |= bits[i + 1];
-                table[512 + index[i + 2]] |= bits[i + 2];
-                table[768 + index[i + 3]] |= bits[i + 3];
+            // Eight indexes and eight status bytes to a load each, taken apart in registers, so
+            // that the tables' loads and stores have the memory ports nearly to themselves. Byte j
+            // of both words is the same pixel's in either byte order.
+            for (; i + 8 <= end; i += 8) {
+                std::uint64_t indexWord, bitsWord;
+                std::memcpy(&indexWord, index + i, sizeof indexWord);
+                std::memcpy(&bitsWord, bits + i, sizeof bitsWord);
+                for (std::size_t j = 0; j < 8; ++j)
+                    table[256 * (j % 4) + ((indexWord >> (8 * j)) & 0xFF)] |=
+                        std::uint8_t(bitsWord >> (8 * j));
             }
             for (; i < end; ++i)
                 table[index[i]] |= bits[i];
