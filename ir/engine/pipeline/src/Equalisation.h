@@ -406,21 +406,31 @@ private:
             }
             const std::uint32_t block = std::uint32_t(part);
             const auto [first, last] = span.Block(block);
-            for (std::uint32_t i = first; i < last; ++i)
-                histogram[i] = 0;
+            // The first table read sets the block's bins (zero outside its span), the others add
+            // to them, so that the bins are neither cleared nor walked once more for it.
+            bool set = false;
             for (std::uint32_t slot = 0; slot < m_slots; ++slot) {
                 if (!Used(slot))
                     continue;
                 const SBinSpan tableSpan = told ? SpanOf(slot) : SBinSpan{0, m_bins};
-                const std::uint32_t from = std::max(first, tableSpan.first);
-                const std::uint32_t to = std::min(last, tableSpan.end);
+                const std::uint32_t from = std::clamp(tableSpan.first, first, last);
+                const std::uint32_t to = std::clamp(tableSpan.end, from, last);
                 for (std::uint32_t part = 0; part < m_parts; ++part) {
                     const std::uint32_t* counts =
                         m_storage.data() + (std::size_t(slot) * m_parts + part) * m_bins;
-                    for (std::uint32_t i = from; i < to; ++i)
-                        histogram[i] += counts[i];
+                    if (set) {
+                        for (std::uint32_t i = from; i < to; ++i)
+                            histogram[i] += counts[i];
+                        continue;
+                    }
+                    std::fill(histogram + first, histogram + from, 0u);
+                    std::copy(counts + from, counts + to, histogram + from);
+                    std::fill(histogram + to, histogram + last, 0u);
+                    set = true;
                 }
             }
+            if (!set)
+                std::fill(histogram + first, histogram + last, 0u);
             then(block, first, last);
         });
         if (frame)
