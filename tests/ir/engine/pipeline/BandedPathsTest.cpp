@@ -404,6 +404,16 @@ TEST(BandedPaths, PaletteIndexesHistogramAndScaleMatchThePlainWalk) {
                 });
                 ASSERT_EQ(valueIndexes.size(), n) << what;
                 EXPECT_EQ(std::memcmp(image.data(), valueIndexes.data(), n), 0) << what;
+                // Without the scale the indexes are looked up by the pixels' bins alone.
+                CPERenderer unscaled;
+                unscaled.Init();
+                std::vector<std::uint8_t> unscaledImage(n, 0xEE);
+                OnThreads(threads, [&] {
+                    unscaled.BuildPaletteIndexes(
+                        unscaledImage.data(), STypedData(const_cast<float*>(f.values.data()), Flt32), f.width,
+                        f.height, values, valueIndexes, true, s.low, s.high, nullptr);
+                });
+                EXPECT_EQ(unscaledImage, image) << what << ", without the scale";
 
                 // The histogram the indexes come from: each pixel once, the same on any thread count.
                 const std::vector<std::uint32_t> histogram(renderer.histogram(),
