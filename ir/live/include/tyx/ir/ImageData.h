@@ -63,6 +63,12 @@ struct TYXIR_EXPORT SImageData {
         // those counts rather than counting the frame again. It counts every pixel, whatever its
         // status, as the scale stage's own count does.
         bool samplesCounted = false;
+        // Set where the reduction also marked final's values in the status as it wrote them, by
+        // the segmentation's bounds of the frame's unit as CSegmentationUpdater::FloatBounds gave
+        // them: the segmentation stage then marks nothing itself while its bounds are the same
+        // floats. Taken once: the stage clears it, as does a clearing of the marks.
+        bool segmentationMarked = false;
+        float segmentationAbove = 0.0f, segmentationBelow = 0.0f;
     } handOffs;
 
     SImageData() = default;
