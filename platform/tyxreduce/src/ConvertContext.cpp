@@ -386,6 +386,9 @@ struct CConvertContext::SData {
     // the last whole-frame conversion marked every value of its frame.
     const CConvertContext::SMarkAlong* markAlong = nullptr;
     bool markedAlong = false;
+    // Whether the last whole-frame conversion's look-ups wrote status and no byte of it that
+    // excludes its pixel.
+    bool excludesNone = false;
     bool flagged[kPresetCount] = {};
 
     bool applyNUC = true, applyBP = true, clamp = false;
@@ -739,6 +742,10 @@ bool CConvertContext::valuesMarkedAlong() const {
     return m_d->markedAlong;
 }
 
+bool CConvertContext::statusExcludesNone() const {
+    return m_d->excludesNone;
+}
+
 void CConvertContext::SetWideLookUps(bool on) noexcept {
     WideLookUpsFlag().store(on && HasAvx2(), std::memory_order_relaxed);
 }
@@ -817,6 +824,7 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
     d.frameValues = nullptr;
     d.countedAlong = false;
     d.markedAlong = false;
+    d.excludesNone = false;
     if (!in.valid() || !out.valid() || out.type != Flt32)
         return false;
     d.lastFrame = count;
@@ -875,6 +883,9 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
             // Each pixel depends on its own sample alone, so the pieces may go at the same time;
             // a bad pixel's mark joins its status once the status is written.
             const std::uint8_t* const badMap = bp && status ? corr->badPixelMap() : nullptr;
+            // Whether a piece wrote a status that may exclude a pixel (per pixel, or a fill that
+            // excludes, or bad pixels).
+            std::atomic<bool> excluding{false};
             [[maybe_unused]] const bool wide = WideLookUpsFlag().load(std::memory_order_relaxed);
             // With a count along, each look-up's sample is also counted, into lane tables taken in
             // turn so that neighbours of one sample do not wait on each other's stores.
@@ -970,12 +981,15 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                         if (tail > begin)
                             lines.Into(lo, hi);
                     std::uint8_t* __restrict outFlags = status;
+                    const bool same = table.SameStatus(lo, hi);
+                    if (!same || (flags[lo] & kStatusExcluded) != 0)
+                        excluding.store(true, std::memory_order_relaxed);
                     if constexpr (kMark) {
                         for (std::size_t k = unmarked; k < end; ++k)
                             outFlags[k] = MarkOf(*marks, outValues[k]);
                         // Within one run of equal status, most often of none, the marks are the
                         // status already.
-                        if (table.SameStatus(lo, hi)) {
+                        if (same) {
                             if (const std::uint8_t flag = flags[lo])
                                 for (std::uint32_t k = begin; k < end; ++k)
                                     outFlags[k] |= flag;
@@ -983,7 +997,7 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                             for (std::uint32_t k = begin; k < end; ++k)
                                 outFlags[k] |= flags[int(samples[k]) + base];
                         }
-                    } else if (table.SameStatus(lo, hi)) {
+                    } else if (same) {
                         std::memset(outFlags + begin, flags[lo], end - begin);
                     } else {
                         for (std::uint32_t k = begin; k < end; ++k)
@@ -991,6 +1005,7 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                     }
                 }
                 if (badMap) {
+                    excluding.store(true, std::memory_order_relaxed);
                     for (std::uint32_t i = begin; i < end; ++i)
                         if (badMap[i])
                             status[i] |= kStatusBadPixel;
@@ -1010,6 +1025,7 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
             pieces(count, std::cref(body));
             d.countedAlong = along != nullptr;
             d.markedAlong = marks != nullptr;
+            d.excludesNone = status && !excluding.load(std::memory_order_relaxed);
         } else {
             // The calculated road stays on the calling thread.
             for (std::uint32_t i = 0; i < count; ++i) {

@@ -893,6 +893,26 @@ TEST(ConvertContext, SixteenBitLookUpsCountEverySampleAlongOnEitherRoad) {
     }
 }
 
+namespace {
+
+// Gives preset 0 a bad-pixel table of a w x h frame, pixel i bad where bad(i) says so, each
+// substituted by the next, and updates the context for it.
+bool WithBadPixels(CReduceObjectArray& objects, CConvertContext& ctx, std::uint32_t w, std::uint32_t h,
+                   const std::function<bool(std::uint32_t)>& bad) {
+    auto corr = objects.GetCorrection(0, true);
+    if (!corr->Create(w, h, 0, CCorrectionReduceObject::TableBadPixels))
+        return false;
+    corr->valid = true;
+    const std::uint32_t n = w * h;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        corr->badPixelTable[i] = bad(i) ? 1 : 0;
+        corr->substitutionTable[i] = (i + 1) % n;
+    }
+    return UpdateFor(ctx, 0);
+}
+
+} // namespace
+
 // The look-ups of 16-bit samples told to mark their values along give every pixel the status of the
 // look-up without marks with the value's mark beside it, on either road, with the count along and
 // without, and say that they marked the frame: bounds between the values, bounds the other way
@@ -922,14 +942,7 @@ TEST(ConvertContext, SixteenBitLookUpsMarkEveryValueAlongOnEitherRoad) {
         CConvertContext ctx;
         ASSERT_TRUE(CelsiusOfOnePreset(objects, ctx));
         if (f.badPixels) {
-            auto corr = objects.GetCorrection(0, true);
-            ASSERT_TRUE(corr->Create(w, h, 0, CCorrectionReduceObject::TableBadPixels));
-            corr->valid = true;
-            for (std::uint32_t i = 0; i < n; ++i) {
-                corr->badPixelTable[i] = random() % 7 == 0 ? 1 : 0;
-                corr->substitutionTable[i] = (i + 1) % n;
-            }
-            ASSERT_TRUE(UpdateFor(ctx, 0));
+            ASSERT_TRUE(WithBadPixels(objects, ctx, w, h, [&](std::uint32_t) { return random() % 7 == 0; }));
         }
         std::vector<std::uint16_t> samples(n);
         for (std::uint32_t i = 0; i < n; ++i)
@@ -997,6 +1010,64 @@ TEST(ConvertContext, SixteenBitLookUpsMarkEveryValueAlongOnEitherRoad) {
             ctx.Convert(STypedData(samples.data(), UInt16), STypedData(values.data(), Flt32), nullptr, n));
         ctx.MarkValuesAlong(nullptr);
         EXPECT_FALSE(ctx.valuesMarkedAlong());
+    }
+}
+
+// The look-ups tell that their status excludes no pixel only where no status byte does, and do
+// tell it for a frame inside the calibrated range: a frame inside it, one with a single sample
+// below it at either end or in the middle, one wholly below it, one with bad pixels and one over
+// the whole 16-bit range, on either road, in one piece, uneven pieces and on seven threads.
+TEST(ConvertContext, StatusExcludesNoneOnlyWhereNoStatusByteExcludes) {
+    const std::uint32_t w = 97, h = 61, n = w * h;
+    std::mt19937 random(n + 2);
+    const struct {
+        const char* name;
+        std::function<int(std::uint32_t i)> counts;
+        bool badPixels, excludesNone;
+    } frames[] = {
+        {"inside the calibrated range", [](std::uint32_t i) { return 2000 + int(i % 5000); }, false, true},
+        {"one sample below it first", [](std::uint32_t i) { return i == 0 ? 10 : 3000; }, false, false},
+        {"one sample below it in the middle", [&](std::uint32_t i) { return i == n / 2 ? 10 : 3000; }, false,
+         false},
+        {"one sample below it last", [&](std::uint32_t i) { return i + 1 == n ? 10 : 3000; }, false, false},
+        {"wholly below it", [](std::uint32_t) { return 10; }, false, false},
+        {"inside it, bad pixels", [](std::uint32_t i) { return 2000 + int(i % 5000); }, true, false},
+        {"the whole 16-bit range", [&](std::uint32_t) { return int(random() % 65536); }, false, false},
+    };
+    for (const auto& f : frames) {
+        CReduceObjectArray objects;
+        CConvertContext ctx;
+        ASSERT_TRUE(CelsiusOfOnePreset(objects, ctx));
+        if (f.badPixels) {
+            ASSERT_TRUE(WithBadPixels(objects, ctx, w, h, [](std::uint32_t i) { return i % 500 == 3; }));
+        }
+        std::vector<std::uint16_t> samples(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            samples[i] = std::uint16_t(f.counts(i));
+        for (const bool wide : {true, false})
+            for (const EPieces kind : {OnePiece, ReverseUnevenPieces, SevenThreads}) {
+                SCOPED_TRACE(std::string(f.name) + (wide ? ", wide" : ", plain") + ", pieces " +
+                             std::to_string(int(kind)));
+                CConvertContext::SetWideLookUps(wide);
+                std::vector<float> values(n);
+                std::vector<std::uint8_t> bits(n, 0xAA);
+                const bool converted = ctx.Convert(
+                    STypedData(samples.data(), UInt16), STypedData(values.data(), Flt32), bits.data(), n,
+                    [&](std::uint32_t c, const std::function<void(std::uint32_t, std::uint32_t)>& body) {
+                        RunPieces(kind, c, body);
+                    });
+                CConvertContext::SetWideLookUps(true);
+                ASSERT_TRUE(converted);
+                const bool anyExcluded = std::any_of(
+                    bits.begin(), bits.end(), [](std::uint8_t b) { return (b & kStatusExcluded) != 0; });
+                EXPECT_EQ(anyExcluded, !f.excludesNone);
+                EXPECT_EQ(ctx.statusExcludesNone(), f.excludesNone);
+            }
+        // Without status the conversion tells nothing.
+        std::vector<float> values(n);
+        ASSERT_TRUE(
+            ctx.Convert(STypedData(samples.data(), UInt16), STypedData(values.data(), Flt32), nullptr, n));
+        EXPECT_FALSE(ctx.statusExcludesNone());
     }
 }
 

@@ -235,6 +235,7 @@ bool CReducer::ReduceImage() {
                 });
         CountSamplesAlong(nullptr);
         MarkValuesAlong(nullptr);
+        d.handOffs.statusExcludesNone = status && statusExcludesNone();
         if (valuesMarkedAlong()) {
             d.handOffs.segmentationMarked = true;
             d.handOffs.segmentationAbove = marks.above;

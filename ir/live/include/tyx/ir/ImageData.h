@@ -69,6 +69,11 @@ struct TYXIR_EXPORT SImageData {
         // floats. Taken once: the stage clears it, as does a clearing of the marks.
         bool segmentationMarked = false;
         float segmentationAbove = 0.0f, segmentationBelow = 0.0f;
+        // Set where the reduction wrote no status byte that excludes its pixel from the
+        // statistics (none out of the calibrated range, none bad): the statistics then walk the
+        // frame as one without status, which gives the same figures. Whatever sets such a bit
+        // after the reduction clears it.
+        bool statusExcludesNone = false;
     } handOffs;
 
     SImageData() = default;

@@ -117,6 +117,10 @@ public:
     void MarkValuesAlong(const SMarkAlong* marks);
     // Whether the last call above marked every value of its frame by the marks along.
     bool valuesMarkedAlong() const;
+    // Whether the last call above wrote the status of every pixel of its frame by its look-up and
+    // no status byte that excludes its pixel (kStatusExcluded): every pixel in the calibrated
+    // range, none bad. False where it cannot tell so cheaply.
+    bool statusExcludesNone() const;
     // Whether the whole-frame look-ups of 16-bit unsigned samples take their lines with AVX2 where
     // the processor has it (the default) or in the plain loop; both write the same bytes and
     // counts. For every context of the process.

@@ -237,6 +237,43 @@ TEST(PipelineBands, SegmentationMarkedAlongGivesTheFramesOfTheStagesOwnPass) {
                 }
 }
 
+// Where the reduction tells that no status byte excludes its pixel, the statistics walk the frame
+// without status: every mode gives the frames of the walk over the status bytes (the hand-off
+// taken back), on one thread and on seven, with segmentation marks and without, and a frame with
+// pixels marked bad after the reduction (which takes the hand-off back) leaves them out.
+TEST(PipelineBands, StatisticsOfAFrameExcludingNoneGiveTheFiguresOfTheWalkOverItsStatus) {
+    const fx::SMovie spec = ManyBands(3);
+    const fx::CTempMovie temp(spec);
+    ASSERT_FALSE(temp.path().empty());
+    const auto takeBack = [](SImageData& d) { d.handOffs.statusExcludesNone = false; };
+    for (EScaleMode mode : {SCALE_PE, SCALE_APE, SCALE_LINEAR, SCALE_DDE})
+        for (bool segmentation : {true, false})
+            for (int threads : {1, 7}) {
+                const std::string what = "mode " + std::to_string(int(mode)) + ", segmentation " +
+                                         std::to_string(segmentation) + ", " + std::to_string(threads) +
+                                         " threads";
+                bool handed = true;
+                const SResult without = RunFrames(
+                    temp.path(), {mode}, threads, 2,
+                    [&](SImageData& d) { handed = handed && d.handOffs.statusExcludesNone; }, segmentation);
+                ASSERT_TRUE(without.ok) << what;
+                EXPECT_TRUE(handed) << what;
+                const SResult walked = RunFrames(temp.path(), {mode}, threads, 2, takeBack, segmentation);
+                EXPECT_TRUE(without == walked) << what;
+            }
+    // The hottest pixel of the last frame marked bad after the reduction is left out.
+    const SResult all = RunFrames(temp.path(), {SCALE_PE}, 1, 2);
+    ASSERT_EQ(all.figures.size(), 14u);
+    const std::size_t hottest = std::size_t(all.figures[13]) * spec.width + std::size_t(all.figures[12]);
+    const SResult marked = RunFrames(temp.path(), {SCALE_PE}, 1, 2, [&](SImageData& d) {
+        d.status[hottest] |= reduce::kStatusBadPixel;
+        d.handOffs.statusExcludesNone = false;
+    });
+    ASSERT_TRUE(marked.ok);
+    EXPECT_LE(marked.figures[1], all.figures[1]);
+    EXPECT_EQ(marked.figures[8] + 1, all.figures[8]);
+}
+
 // A filter chain run on its own after a reduction that marked along (a filter switched on between)
 // leaves the marks of the filtered values alone, as when nothing was marked along.
 TEST(PipelineBands, FilterChainRunAfterMarksAlongLeavesOnlyTheFilteredValuesMarks) {
@@ -281,10 +318,12 @@ TEST(PipelineBands, ModesTakingTheReducersCountsGiveTheFramesOfTheirOwnCount) {
     const fx::CTempMovie temp(spec);
     ASSERT_FALSE(temp.path().empty());
     // The scale stage counts every pixel whatever its status: pixels marked bad after the
-    // reduction, and those segmentation marks, count as in the reducer's look-up.
+    // reduction, and those segmentation marks, count as in the reducer's look-up. Marking them
+    // takes back the reduction's word that no pixel is excluded.
     const auto markBad = [](SImageData& d) {
         for (std::size_t k = 0; k < d.status.size(); k += 97)
             d.status[k] |= reduce::kStatusBadPixel;
+        d.handOffs.statusExcludesNone = false;
     };
     for (EScaleMode mode : {SCALE_PE, SCALE_APE, SCALE_LINEAR})
         for (bool segmentation : {true, false})
