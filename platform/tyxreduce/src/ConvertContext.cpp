@@ -199,16 +199,27 @@ std::atomic<bool>& WideLookUpsFlag() noexcept {
 // time, put together in registers and stored in two stores of eight, so that the memory ports are left to the
 // look-ups' loads and, with kCount, to the counts, which go as in the plain loop: sample j of every four into
 // table (j & 1) of counts. The samples are loaded once: the range takes the same registers the look-ups take
-// their positions from. Bytes are moved, never converted: each value is bit for bit its entry.
+// their positions from. Bytes are moved, never converted: each value is bit for bit its entry. With kMark,
+// the line's sixteen mark bytes (MarkOf) go to marked from the values in the registers, by the same ordered
+// comparisons.
 #if defined(__x86_64__)
-template <bool kCount>
+template <bool kCount, bool kMark>
 [[gnu::target("avx2")]] std::size_t
 LookUpLinesAvx2(const std::uint16_t* __restrict samples, const float* __restrict entry, float* __restrict out,
-                std::uint32_t* __restrict counts, std::size_t i, std::size_t end, std::size_t ahead,
+                std::uint32_t* __restrict counts, std::uint8_t* __restrict marked,
+                const CConvertContext::SMarkAlong* marks, std::size_t i, std::size_t end, std::size_t ahead,
                 CSixteenRange& range) {
     constexpr std::size_t kLine = 16;
     // A copy of the range that the stores cannot alias, which stays in registers.
     CSixteenRange lines = range;
+    [[maybe_unused]] __m128 above = _mm_setzero_ps(), below = _mm_setzero_ps();
+    [[maybe_unused]] __m128i aboveBit = _mm_setzero_si128(), belowBit = _mm_setzero_si128();
+    if constexpr (kMark) {
+        above = _mm_set1_ps(marks->above);
+        below = _mm_set1_ps(marks->below);
+        aboveBit = _mm_set1_epi8(char(marks->aboveBit));
+        belowBit = _mm_set1_epi8(char(marks->belowBit));
+    }
     for (; i + kLine + ahead <= end; i += kLine) {
         __builtin_prefetch(out + i + ahead, 1);
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
@@ -236,11 +247,33 @@ LookUpLinesAvx2(const std::uint16_t* __restrict samples, const float* __restrict
         }
         _mm256_storeu_ps(out + i, _mm256_set_m128(quads[1], quads[0]));
         _mm256_storeu_ps(out + i + 8, _mm256_set_m128(quads[3], quads[2]));
+        if constexpr (kMark) {
+            // The comparisons' lane masks narrowed to bytes in the samples' order by saturating
+            // packs (all ones stays all ones); above wins over below.
+            __m128i over[4], under[4];
+            for (int j = 0; j < 4; ++j) {
+                over[j] = _mm_castps_si128(_mm_cmp_ps(quads[j], above, _CMP_GT_OQ));
+                under[j] = _mm_castps_si128(_mm_cmp_ps(quads[j], below, _CMP_LT_OQ));
+            }
+            const __m128i a =
+                _mm_packs_epi16(_mm_packs_epi32(over[0], over[1]), _mm_packs_epi32(over[2], over[3]));
+            const __m128i b =
+                _mm_packs_epi16(_mm_packs_epi32(under[0], under[1]), _mm_packs_epi32(under[2], under[3]));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(marked + i),
+                _mm_or_si128(_mm_and_si128(a, aboveBit), _mm_andnot_si128(a, _mm_and_si128(b, belowBit))));
+        }
     }
     range = lines;
     return i;
 }
 #endif
+
+// The mark of one value by the marks along: aboveBit where it is greater than above, else belowBit
+// where it is less than below; NaN compares false either way.
+inline std::uint8_t MarkOf(const CConvertContext::SMarkAlong& marks, float v) {
+    return v > marks.above ? marks.aboveBit : v < marks.below ? marks.belowBit : std::uint8_t(0);
+}
 
 // Whether two values read the same in fixed notation with six decimals (std::to_string).
 bool SameToSixDecimals(double a, double b) {
@@ -349,6 +382,13 @@ struct CConvertContext::SData {
     // last whole-frame conversion counted every sample there.
     const CConvertContext::SCountAlong* countAlong = nullptr;
     bool countedAlong = false;
+    // How the look-ups of 16-bit unsigned samples mark their values (MarkValuesAlong), and whether
+    // the last whole-frame conversion marked every value of its frame.
+    const CConvertContext::SMarkAlong* markAlong = nullptr;
+    bool markedAlong = false;
+    // Whether the last whole-frame conversion's look-ups wrote status and no byte of it that
+    // excludes its pixel.
+    bool excludesNone = false;
     bool flagged[kPresetCount] = {};
 
     bool applyNUC = true, applyBP = true, clamp = false;
@@ -694,6 +734,18 @@ bool CConvertContext::samplesCountedAlong() const {
     return m_d->countedAlong;
 }
 
+void CConvertContext::MarkValuesAlong(const SMarkAlong* marks) {
+    m_d->markAlong = marks;
+}
+
+bool CConvertContext::valuesMarkedAlong() const {
+    return m_d->markedAlong;
+}
+
+bool CConvertContext::statusExcludesNone() const {
+    return m_d->excludesNone;
+}
+
 void CConvertContext::SetWideLookUps(bool on) noexcept {
     WideLookUpsFlag().store(on && HasAvx2(), std::memory_order_relaxed);
 }
@@ -771,6 +823,8 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
     SData& d = *m_d;
     d.frameValues = nullptr;
     d.countedAlong = false;
+    d.markedAlong = false;
+    d.excludesNone = false;
     if (!in.valid() || !out.valid() || out.type != Flt32)
         return false;
     d.lastFrame = count;
@@ -819,18 +873,25 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                 table.valid = true;
             }
             const SCountAlong* along = nullptr;
+            const SMarkAlong* marks = nullptr;
             if constexpr (std::is_same_v<T, std::uint16_t>) {
                 d.frameValues = table.values.data();
                 along = d.countAlong;
+                marks = status ? d.markAlong : nullptr;
             }
             // The tables, the input and the outputs never overlap.
             // Each pixel depends on its own sample alone, so the pieces may go at the same time;
             // a bad pixel's mark joins its status once the status is written.
             const std::uint8_t* const badMap = bp && status ? corr->badPixelMap() : nullptr;
+            // Whether a piece wrote a status that may exclude a pixel (per pixel, or a fill that
+            // excludes, or bad pixels).
+            std::atomic<bool> excluding{false};
             [[maybe_unused]] const bool wide = WideLookUpsFlag().load(std::memory_order_relaxed);
             // With a count along, each look-up's sample is also counted, into lane tables taken in
             // turn so that neighbours of one sample do not wait on each other's stores.
-            const auto lookUps = [&]<bool kCount>(std::uint32_t begin, std::uint32_t end) {
+            // With marks, each value's mark is written to its status byte as the value is, and the
+            // conversion's status then joins it.
+            const auto lookUps = [&]<bool kCount, bool kMark>(std::uint32_t begin, std::uint32_t end) {
                 [[maybe_unused]] std::uint32_t* __restrict counts = nullptr;
                 if constexpr (kCount)
                     counts = along->table();
@@ -852,8 +913,11 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
 #if defined(__x86_64__)
                 if constexpr (kSixteen)
                     if (wide)
-                        i = LookUpLinesAvx2<kCount>(samples, entry, outValues, counts, i, end, kAhead, lines);
+                        i = LookUpLinesAvx2<kCount, kMark>(samples, entry, outValues, counts, status, marks,
+                                                           i, end, kAhead, lines);
 #endif
+                // The values from here on are marked after the loops.
+                [[maybe_unused]] const std::size_t unmarked = i;
                 for (; i + kLine + kAhead <= end; i += kLine) {
                     __builtin_prefetch(outValues + i + kAhead, 1);
                     const T* __restrict line = samples + i;
@@ -917,7 +981,23 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                         if (tail > begin)
                             lines.Into(lo, hi);
                     std::uint8_t* __restrict outFlags = status;
-                    if (table.SameStatus(lo, hi)) {
+                    const bool same = table.SameStatus(lo, hi);
+                    if (!same || (flags[lo] & kStatusExcluded) != 0)
+                        excluding.store(true, std::memory_order_relaxed);
+                    if constexpr (kMark) {
+                        for (std::size_t k = unmarked; k < end; ++k)
+                            outFlags[k] = MarkOf(*marks, outValues[k]);
+                        // Within one run of equal status, most often of none, the marks are the
+                        // status already.
+                        if (same) {
+                            if (const std::uint8_t flag = flags[lo])
+                                for (std::uint32_t k = begin; k < end; ++k)
+                                    outFlags[k] |= flag;
+                        } else {
+                            for (std::uint32_t k = begin; k < end; ++k)
+                                outFlags[k] |= flags[int(samples[k]) + base];
+                        }
+                    } else if (same) {
                         std::memset(outFlags + begin, flags[lo], end - begin);
                     } else {
                         for (std::uint32_t k = begin; k < end; ++k)
@@ -925,19 +1005,27 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                     }
                 }
                 if (badMap) {
+                    excluding.store(true, std::memory_order_relaxed);
                     for (std::uint32_t i = begin; i < end; ++i)
                         if (badMap[i])
                             status[i] |= kStatusBadPixel;
                 }
             };
             const auto body = [&](std::uint32_t begin, std::uint32_t end) {
-                if constexpr (std::is_same_v<T, std::uint16_t>)
+                if constexpr (std::is_same_v<T, std::uint16_t>) {
+                    if (along && marks)
+                        return lookUps.template operator()<true, true>(begin, end);
                     if (along)
-                        return lookUps.template operator()<true>(begin, end);
-                lookUps.template operator()<false>(begin, end);
+                        return lookUps.template operator()<true, false>(begin, end);
+                    if (marks)
+                        return lookUps.template operator()<false, true>(begin, end);
+                }
+                lookUps.template operator()<false, false>(begin, end);
             };
             pieces(count, std::cref(body));
             d.countedAlong = along != nullptr;
+            d.markedAlong = marks != nullptr;
+            d.excludesNone = status && !excluding.load(std::memory_order_relaxed);
         } else {
             // The calculated road stays on the calling thread.
             for (std::uint32_t i = 0; i < count; ++i) {

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <string>
@@ -888,6 +890,184 @@ TEST(ConvertContext, SixteenBitLookUpsCountEverySampleAlongOnEitherRoad) {
                 EXPECT_EQ(bits, eachBits);
                 tables.Expect(histogram);
             }
+    }
+}
+
+namespace {
+
+// Gives preset 0 a bad-pixel table of a w x h frame, pixel i bad where bad(i) says so, each
+// substituted by the next, and updates the context for it.
+bool WithBadPixels(CReduceObjectArray& objects, CConvertContext& ctx, std::uint32_t w, std::uint32_t h,
+                   const std::function<bool(std::uint32_t)>& bad) {
+    auto corr = objects.GetCorrection(0, true);
+    if (!corr->Create(w, h, 0, CCorrectionReduceObject::TableBadPixels))
+        return false;
+    corr->valid = true;
+    const std::uint32_t n = w * h;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        corr->badPixelTable[i] = bad(i) ? 1 : 0;
+        corr->substitutionTable[i] = (i + 1) % n;
+    }
+    return UpdateFor(ctx, 0);
+}
+
+} // namespace
+
+// The look-ups of 16-bit samples told to mark their values along give every pixel the status of the
+// look-up without marks with the value's mark beside it, on either road, with the count along and
+// without, and say that they marked the frame: bounds between the values, bounds the other way
+// round (above wins), NaN and infinite bounds, on a smooth frame, one over the whole 16-bit range
+// (across the calibrated range and the A/D limit, so that the conversion's own bits join the
+// marks) and one with bad pixels, in one piece, uneven pieces and on seven threads.
+TEST(ConvertContext, SixteenBitLookUpsMarkEveryValueAlongOnEitherRoad) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr std::uint8_t kAbove = 0x08, kBelow = 0x10;
+    const std::uint32_t w = 97, h = 61, n = w * h;
+    std::mt19937 random(n + 1);
+    const struct {
+        const char* name;
+        std::function<int(std::uint32_t x, std::uint32_t y)> counts;
+        bool badPixels;
+    } frames[] = {
+        {"smooth with runs",
+         [](std::uint32_t x, std::uint32_t y) { return 3000 + int(x / 3) * 2 + int(y) * 5; }, false},
+        {"the whole 16-bit range", [&](std::uint32_t, std::uint32_t) { return int(random() % 65536); },
+         false},
+        {"smooth, bad pixels",
+         [](std::uint32_t x, std::uint32_t y) { return 2000 + int(x) * 7 + int(y) * 3; }, true},
+    };
+    for (const auto& f : frames) {
+        CReduceObjectArray objects;
+        CConvertContext ctx;
+        ASSERT_TRUE(CelsiusOfOnePreset(objects, ctx));
+        if (f.badPixels) {
+            ASSERT_TRUE(WithBadPixels(objects, ctx, w, h, [&](std::uint32_t) { return random() % 7 == 0; }));
+        }
+        std::vector<std::uint16_t> samples(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            samples[i] = std::uint16_t(f.counts(i % w, i / w));
+        std::vector<float> plain(n);
+        std::vector<std::uint8_t> plainBits(n);
+        ASSERT_TRUE(ctx.Convert(STypedData(samples.data(), UInt16), STypedData(plain.data(), Flt32),
+                                plainBits.data(), n));
+        ASSERT_FALSE(ctx.valuesMarkedAlong());
+        // Bounds on values of the frame, half-way along its sorted values and a tenth of the way.
+        std::vector<float> sorted;
+        std::copy_if(plain.begin(), plain.end(), std::back_inserter(sorted), [](float v) { return v == v; });
+        ASSERT_FALSE(sorted.empty());
+        std::sort(sorted.begin(), sorted.end());
+        const float low = sorted[sorted.size() / 10], high = sorted[sorted.size() / 2];
+        const struct {
+            const char* name;
+            float above, below;
+        } bounds[] = {
+            {"bounds between the values", high, low},
+            {"bounds the other way round", low, high},
+            {"NaN bounds", kNan, kNan},
+            {"infinite bounds", kInf, -kInf},
+            {"every value above", -kInf, -kInf},
+        };
+        for (const auto& b : bounds) {
+            const CConvertContext::SMarkAlong marks{b.above, b.below, kAbove, kBelow};
+            std::vector<std::uint8_t> expected(plainBits);
+            for (std::uint32_t i = 0; i < n; ++i)
+                expected[i] |= plain[i] > b.above ? kAbove : plain[i] < b.below ? kBelow : 0;
+            for (const bool wide : {true, false})
+                for (const bool count : {true, false})
+                    for (const EPieces kind : {OnePiece, ReverseUnevenPieces, SevenThreads}) {
+                        SCOPED_TRACE(std::string(f.name) + ", " + b.name + (wide ? ", wide" : ", plain") +
+                                     (count ? ", counted" : "") + ", pieces " + std::to_string(int(kind)));
+                        CConvertContext::SetWideLookUps(wide);
+                        CAlongTables tables;
+                        ctx.CountSamplesAlong(count ? tables.along() : nullptr);
+                        ctx.MarkValuesAlong(&marks);
+                        std::vector<float> values(n, -1.0f);
+                        std::vector<std::uint8_t> bits(n, 0xAA);
+                        const bool converted =
+                            ctx.Convert(STypedData(samples.data(), UInt16), STypedData(values.data(), Flt32),
+                                        bits.data(), n,
+                                        [&](std::uint32_t c,
+                                            const std::function<void(std::uint32_t, std::uint32_t)>& body) {
+                                            RunPieces(kind, c, body);
+                                        });
+                        ctx.CountSamplesAlong(nullptr);
+                        ctx.MarkValuesAlong(nullptr);
+                        CConvertContext::SetWideLookUps(true);
+                        ASSERT_TRUE(converted);
+                        EXPECT_TRUE(ctx.valuesMarkedAlong());
+                        EXPECT_EQ(std::memcmp(values.data(), plain.data(), n * sizeof(float)), 0);
+                        for (std::uint32_t i = 0; i < n; ++i)
+                            ASSERT_EQ(int(bits[i]), int(expected[i]))
+                                << "pixel " << i << ", value " << plain[i];
+                    }
+        }
+        // Without status there is nothing to mark.
+        const CConvertContext::SMarkAlong marks{high, low, kAbove, kBelow};
+        ctx.MarkValuesAlong(&marks);
+        std::vector<float> values(n);
+        ASSERT_TRUE(
+            ctx.Convert(STypedData(samples.data(), UInt16), STypedData(values.data(), Flt32), nullptr, n));
+        ctx.MarkValuesAlong(nullptr);
+        EXPECT_FALSE(ctx.valuesMarkedAlong());
+    }
+}
+
+// The look-ups tell that their status excludes no pixel only where no status byte does, and do
+// tell it for a frame inside the calibrated range: a frame inside it, one with a single sample
+// below it at either end or in the middle, one wholly below it, one with bad pixels and one over
+// the whole 16-bit range, on either road, in one piece, uneven pieces and on seven threads.
+TEST(ConvertContext, StatusExcludesNoneOnlyWhereNoStatusByteExcludes) {
+    const std::uint32_t w = 97, h = 61, n = w * h;
+    std::mt19937 random(n + 2);
+    const struct {
+        const char* name;
+        std::function<int(std::uint32_t i)> counts;
+        bool badPixels, excludesNone;
+    } frames[] = {
+        {"inside the calibrated range", [](std::uint32_t i) { return 2000 + int(i % 5000); }, false, true},
+        {"one sample below it first", [](std::uint32_t i) { return i == 0 ? 10 : 3000; }, false, false},
+        {"one sample below it in the middle", [&](std::uint32_t i) { return i == n / 2 ? 10 : 3000; }, false,
+         false},
+        {"one sample below it last", [&](std::uint32_t i) { return i + 1 == n ? 10 : 3000; }, false, false},
+        {"wholly below it", [](std::uint32_t) { return 10; }, false, false},
+        {"inside it, bad pixels", [](std::uint32_t i) { return 2000 + int(i % 5000); }, true, false},
+        {"the whole 16-bit range", [&](std::uint32_t) { return int(random() % 65536); }, false, false},
+    };
+    for (const auto& f : frames) {
+        CReduceObjectArray objects;
+        CConvertContext ctx;
+        ASSERT_TRUE(CelsiusOfOnePreset(objects, ctx));
+        if (f.badPixels) {
+            ASSERT_TRUE(WithBadPixels(objects, ctx, w, h, [](std::uint32_t i) { return i % 500 == 3; }));
+        }
+        std::vector<std::uint16_t> samples(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            samples[i] = std::uint16_t(f.counts(i));
+        for (const bool wide : {true, false})
+            for (const EPieces kind : {OnePiece, ReverseUnevenPieces, SevenThreads}) {
+                SCOPED_TRACE(std::string(f.name) + (wide ? ", wide" : ", plain") + ", pieces " +
+                             std::to_string(int(kind)));
+                CConvertContext::SetWideLookUps(wide);
+                std::vector<float> values(n);
+                std::vector<std::uint8_t> bits(n, 0xAA);
+                const bool converted = ctx.Convert(
+                    STypedData(samples.data(), UInt16), STypedData(values.data(), Flt32), bits.data(), n,
+                    [&](std::uint32_t c, const std::function<void(std::uint32_t, std::uint32_t)>& body) {
+                        RunPieces(kind, c, body);
+                    });
+                CConvertContext::SetWideLookUps(true);
+                ASSERT_TRUE(converted);
+                const bool anyExcluded = std::any_of(
+                    bits.begin(), bits.end(), [](std::uint8_t b) { return (b & kStatusExcluded) != 0; });
+                EXPECT_EQ(anyExcluded, !f.excludesNone);
+                EXPECT_EQ(ctx.statusExcludesNone(), f.excludesNone);
+            }
+        // Without status the conversion tells nothing.
+        std::vector<float> values(n);
+        ASSERT_TRUE(
+            ctx.Convert(STypedData(samples.data(), UInt16), STypedData(values.data(), Flt32), nullptr, n));
+        EXPECT_FALSE(ctx.statusExcludesNone());
     }
 }
 

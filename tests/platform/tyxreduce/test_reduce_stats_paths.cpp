@@ -521,6 +521,14 @@ template <class T> void CompareForms(const SCase& c, bool withParts = false) {
     ASSERT_TRUE(frameOk);
     ASSERT_EQ(frameOk, listOk);
     ExpectSameFigures(byFrame, byList);
+    // Status bytes that exclude no pixel give the figures of the walk without status.
+    if (statusData && std::none_of(status.begin(), status.end(),
+                                   [](std::uint8_t b) { return (b & kStatusExcluded) != 0; })) {
+        CStats withoutStatus;
+        EXPECT_TRUE(GetStats(STypedData(frame.data(), c.type), c.width, c.height, maskData, c.maskStride,
+                             nullptr, withoutStatus));
+        ExpectSameFigures(withoutStatus, byList);
+    }
     if (maskData) {
         // Started at the mask's first row holding a set byte and stopped after its last, as a mask's
         // maker tells them.

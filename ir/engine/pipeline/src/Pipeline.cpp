@@ -298,9 +298,9 @@ void CPipeline::ClearSegmentation() {
         return;
     // The mask may be shorter than the frame size while a source resizes the buffers.
     const std::size_t count = n < m_imageData.status.size() ? n : m_imageData.status.size();
-    constexpr std::uint8_t keep = std::uint8_t(~(kStatusAboveSegmentation | kStatusBelowSegmentation));
-    for (std::size_t i = 0; i < count; ++i)
-        status[i] &= keep;
+    // Marks made along by the reduction are gone with the others.
+    m_imageData.handOffs.segmentationMarked = false;
+    ClearSegmentationMarks(status, count);
 }
 
 // Scale and palette -----------------------------------------------------------------------------

@@ -218,6 +218,13 @@ bool CReducer::ReduceImage() {
             m_countStore->StartAlong();
             CountSamplesAlong(&m_countAlong);
         }
+        // The segmentation's marks go along too, where no filter is to change the values.
+        SMarkAlong marks{0.0f, 0.0f, kStatusAboveSegmentation, kStatusBelowSegmentation};
+        const bool markAlong =
+            status && m_segmentation && d.corrected.type == UInt16 && !filtersActive() &&
+            m_segmentation->FloatBounds(tyx::reduce::DataUnitToIsothermUnit(d.appliedUnit, d.appliedTempType),
+                                        marks.above, marks.below);
+        MarkValuesAlong(markAlong ? &marks : nullptr);
         // The per-pixel work over even pieces of the frame, on the pipeline's threads. A closure
         // rather than a function pointer: the type the std::function holds stays inside the library.
         Convert(d.corrected, d.converted, status, d.numPixels,
@@ -227,6 +234,13 @@ bool CReducer::ReduceImage() {
                     });
                 });
         CountSamplesAlong(nullptr);
+        MarkValuesAlong(nullptr);
+        d.handOffs.statusExcludesNone = status && statusExcludesNone();
+        if (valuesMarkedAlong()) {
+            d.handOffs.segmentationMarked = true;
+            d.handOffs.segmentationAbove = marks.above;
+            d.handOffs.segmentationBelow = marks.below;
+        }
         // Values read from a table by their counts alone; a filter that runs clears the hand-off.
         if (d.corrected.type == UInt16 && d.converted.type == Flt32)
             d.handOffs.valuesByCount = frameValuesByCount();
@@ -264,6 +278,10 @@ void CReducer::RunFilterChain() {
         }
         if (ran) {
             d.filtered = data;
+            // Marks made along by the values before the filters are not the filtered values' marks.
+            if (d.handOffs.segmentationMarked)
+                if (std::uint8_t* status = StatusOf(d))
+                    ClearSegmentationMarks(status, d.numPixels);
             d.handOffs = {};
         }
     }

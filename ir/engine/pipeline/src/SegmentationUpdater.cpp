@@ -7,6 +7,7 @@
 #include "tyx/MaskBytes.h"
 #include "tyx/Numbers.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -35,7 +36,6 @@ void MarkRange(std::uint8_t* mask, const T* data, std::size_t begin, std::size_t
     }
 }
 
-#if defined(__SSE2__)
 // The float that a float compares with as it does with the double m: a float x is greater than m
 // exactly when it is greater than the largest float not above m (toward -inf), and less than m
 // exactly when it is less than the least float not below m (toward +inf). NaN stays NaN, so that
@@ -52,6 +52,8 @@ float FloatAboveOrAt(double m) {
         f = std::nextafter(f, std::numeric_limits<float>::infinity());
     return f;
 }
+
+#if defined(__SSE2__)
 
 // The rule on float samples sixteen at a time, comparing in float against those bounds. The two
 // comparisons' lane masks are narrowed to bytes by saturating packs (all ones stays all ones), and
@@ -140,6 +142,12 @@ tyx::CString Text(double v) {
 
 } // namespace
 
+void ClearSegmentationMarks(std::uint8_t* status, std::size_t n) {
+    constexpr std::uint8_t keep = std::uint8_t(~(kStatusAboveSegmentation | kStatusBelowSegmentation));
+    for (std::size_t i = 0; i < n; ++i)
+        status[i] &= keep;
+}
+
 void GetSegmentation(std::uint8_t* mask, tyx::STypedData image, int width, int height, double min,
                      double max) {
     const std::int64_t n = std::int64_t(width) * std::int64_t(height);
@@ -172,17 +180,40 @@ void CSegmentationUpdater::setMaxValue(double v) {
     m_range.SetRange(m_currentUnit, min, v, true);
 }
 
+bool CSegmentationUpdater::FloatBounds(tyx::reduce::EIsothermUnit u, float& above, float& below) const {
+    if (!m_enabled)
+        return false;
+    double min = 0, max = 0;
+    m_range.GetRange(u, min, max);
+    above = FloatBelowOrAt(max);
+    below = FloatAboveOrAt(min);
+    return true;
+}
+
 void CSegmentationUpdater::Update() {
     if (!m_imageData)
         return;
-    const auto u =
-        tyx::reduce::DataUnitToIsothermUnit(m_imageData->appliedUnit, m_imageData->appliedTempType);
+    tyx::SImageData& d = *m_imageData;
+    const auto u = tyx::reduce::DataUnitToIsothermUnit(d.appliedUnit, d.appliedTempType);
     double min = 0, max = 0;
     m_range.GetRange(u, min, max);
-    if (m_enabled && m_imageData->status.size() >= m_imageData->numPixels && m_imageData->numPixels > 0)
-        GetSegmentation(m_imageData->status.data(), m_imageData->final, m_imageData->width,
-                        m_imageData->height, min, max);
+    auto& handOff = d.handOffs;
+    const bool marked = handOff.segmentationMarked && d.final.data == d.converted.data;
+    handOff.segmentationMarked = false;
     m_currentUnit = u;
+    if (d.status.size() < d.numPixels || d.numPixels == 0)
+        return;
+    // The marks along stand where they are the ones this pass would make: the same floats.
+    const auto same = [](float a, float b) {
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    if (marked && m_enabled && same(handOff.segmentationAbove, FloatBelowOrAt(max)) &&
+        same(handOff.segmentationBelow, FloatAboveOrAt(min)))
+        return;
+    if (marked)
+        ClearSegmentationMarks(d.status.data(), d.numPixels);
+    if (m_enabled)
+        GetSegmentation(d.status.data(), d.final, d.width, d.height, min, max);
 }
 
 bool CSegmentationUpdater::SaveXml(tyx::CXMLFile& file) const {

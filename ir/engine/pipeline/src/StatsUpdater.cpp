@@ -16,8 +16,11 @@ using tyx::reduce::CStats;
 using tyx::reduce::SRoi;
 
 // The per-pixel status buffer when it covers the frame; the statistics then leave out saturated
-// and bad pixels.
+// and bad pixels. Where the reduction tells that no status byte excludes its pixel, none: the
+// figures are the same, and the walk reads no status.
 const std::uint8_t* FrameStatus(tyx::SImageData& d) {
+    if (d.handOffs.statusExcludesNone)
+        return nullptr;
     return d.status.size() >= std::size_t(d.width) * d.height ? d.statusMask() : nullptr;
 }
 

@@ -63,6 +63,17 @@ struct TYXIR_EXPORT SImageData {
         // those counts rather than counting the frame again. It counts every pixel, whatever its
         // status, as the scale stage's own count does.
         bool samplesCounted = false;
+        // Set where the reduction also marked final's values in the status as it wrote them, by
+        // the segmentation's bounds of the frame's unit as CSegmentationUpdater::FloatBounds gave
+        // them: the segmentation stage then marks nothing itself while its bounds are the same
+        // floats. Taken once: the stage clears it, as does a clearing of the marks.
+        bool segmentationMarked = false;
+        float segmentationAbove = 0.0f, segmentationBelow = 0.0f;
+        // Set where the reduction wrote no status byte that excludes its pixel from the
+        // statistics (none out of the calibrated range, none bad): the statistics then walk the
+        // frame as one without status, which gives the same figures. Whatever sets such a bit
+        // after the reduction clears it.
+        bool statusExcludesNone = false;
     } handOffs;
 
     SImageData() = default;

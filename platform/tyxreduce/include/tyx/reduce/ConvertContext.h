@@ -105,6 +105,22 @@ public:
         std::function<void(std::uint32_t least, std::uint32_t end)> counted;
     };
     void CountSamplesAlong(const SCountAlong* along);
+    // Marks the values of the whole-frame look-ups of 16-bit unsigned samples of the call above as
+    // they are written, when given and the call writes status: aboveBit where a value is greater
+    // than above, else belowBit where it is less than below (NaN is neither), beside the status
+    // the conversion gives the pixel. Null marks nothing. Held by reference; it must outlive the
+    // calls.
+    struct SMarkAlong {
+        float above, below;
+        std::uint8_t aboveBit, belowBit;
+    };
+    void MarkValuesAlong(const SMarkAlong* marks);
+    // Whether the last call above marked every value of its frame by the marks along.
+    bool valuesMarkedAlong() const;
+    // Whether the last call above wrote the status of every pixel of its frame by its look-up and
+    // no status byte that excludes its pixel (kStatusExcluded): every pixel in the calibrated
+    // range, none bad. False where it cannot tell so cheaply.
+    bool statusExcludesNone() const;
     // Whether the whole-frame look-ups of 16-bit unsigned samples take their lines with AVX2 where
     // the processor has it (the default) or in the plain loop; both write the same bytes and
     // counts. For every context of the process.

@@ -2,7 +2,8 @@
 // Per-pixel status bits that the conversion writes beside each converted value. The statistics
 // leave flagged pixels out of their plain figures, and the image renderer tints them: bit 1 as a
 // value below the calibrated range, bit 2 as one above it, bit 0 as a bad pixel. Bits 3 and 4
-// belong to the pipeline's segmentation; the conversion leaves bits 3 to 7 at 0.
+// belong to the pipeline's segmentation; the conversion leaves bits 3 to 7 at 0 unless it is
+// told to mark its values along (CConvertContext::MarkValuesAlong).
 #include <cstdint>
 
 namespace tyx::reduce {

@@ -5,7 +5,8 @@
 // which takes its display histogram from the counts on one thread, give the same frame by frame as
 // when the reducer's hand-off is taken back, where they take it per pixel, and the same with the
 // reducer's counts of the samples as when the scale stage counts them itself, whatever order the
-// stages run in and whatever changes between a reduction and the scale stage.
+// stages run in and whatever changes between a reduction and the scale stage. The segmentation
+// marks the reduction makes along give the frames of the segmentation stage's own pass.
 // oneTBB before Qt, whose emit macro would break its headers.
 #include <oneapi/tbb/task_arena.h>
 
@@ -15,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,21 @@ void Keep(CPipeline& pipeline, const SBitmap& bitmap, SResult& r) {
     r.figures = Figures(roi0.stats);
     const reduce::SRoi& isotherm = *pipeline.rois()->at(pipeline.rois()->size() - 1);
     r.isothermMask.assign(isotherm.bitmaskStorage.begin(), isotherm.bitmaskStorage.end());
+}
+
+// Clears the segmentation marks the reduction made along, with that hand-off.
+void TakeBackMarks(SImageData& d) {
+    constexpr std::uint8_t kMarks = kStatusAboveSegmentation | kStatusBelowSegmentation;
+    if (d.handOffs.segmentationMarked)
+        for (std::uint8_t& s : d.status)
+            s &= std::uint8_t(~kMarks);
+    d.handOffs.segmentationMarked = false;
+}
+
+// Takes back every hand-off of the reduction, so that the later stages work as without them.
+void TakeBackHandOffs(SImageData& d) {
+    TakeBackMarks(d);
+    d.handOffs = {};
 }
 
 // Runs frames 0 to last of the movie on an arena of the given threads, frame f in mode
@@ -177,10 +195,122 @@ TEST(PipelineBands, ModesByCountGiveTheFramesOfThePerPixelPath) {
                                          " threads, frame " + std::to_string(last);
                 const SResult byCount = RunFrames(temp.path(), run.modes, threads, last);
                 ASSERT_TRUE(byCount.ok) << what;
-                const SResult perPixel =
-                    RunFrames(temp.path(), run.modes, threads, last, [](SImageData& d) { d.handOffs = {}; });
+                const SResult perPixel = RunFrames(temp.path(), run.modes, threads, last, TakeBackHandOffs);
                 EXPECT_TRUE(byCount == perPixel) << what;
             }
+}
+
+// The reduction marks the values by the segmentation's bounds as its look-up writes them, for the
+// segmentation stage to take. Every mode gives the frames of the stage's own pass (the marks along
+// cleared and the hand-off taken back), on one thread and on seven: with the marks taken, with
+// marks along whose bounds are not the stage's (it clears them and marks itself), and with
+// segmentation off (nothing is marked along).
+TEST(PipelineBands, SegmentationMarkedAlongGivesTheFramesOfTheStagesOwnPass) {
+    const fx::SMovie spec = ManyBands(3);
+    const fx::CTempMovie temp(spec);
+    ASSERT_FALSE(temp.path().empty());
+    // The marks along as by bounds one float further out than the stage's.
+    const auto otherBounds = [](SImageData& d) {
+        d.handOffs.segmentationAbove =
+            std::nextafter(d.handOffs.segmentationAbove, std::numeric_limits<float>::infinity());
+    };
+    for (EScaleMode mode : {SCALE_PE, SCALE_APE, SCALE_LINEAR, SCALE_DDE})
+        for (bool segmentation : {true, false})
+            for (int threads : {1, 7})
+                for (unsigned last : {0u, 2u}) {
+                    const std::string what = "mode " + std::to_string(int(mode)) + ", segmentation " +
+                                             std::to_string(segmentation) + ", " + std::to_string(threads) +
+                                             " threads, frame " + std::to_string(last);
+                    bool handed = true;
+                    const SResult along = RunFrames(
+                        temp.path(), {mode}, threads, last,
+                        [&](SImageData& d) { handed = handed && d.handOffs.segmentationMarked; },
+                        segmentation);
+                    ASSERT_TRUE(along.ok) << what;
+                    EXPECT_EQ(handed, segmentation) << what;
+                    const SResult own =
+                        RunFrames(temp.path(), {mode}, threads, last, TakeBackMarks, segmentation);
+                    EXPECT_TRUE(along == own) << what;
+                    const SResult other =
+                        RunFrames(temp.path(), {mode}, threads, last, otherBounds, segmentation);
+                    EXPECT_TRUE(other == own) << what;
+                }
+}
+
+// Where the reduction tells that no status byte excludes its pixel, the statistics walk the frame
+// without status: every mode gives the frames of the walk over the status bytes (the hand-off
+// taken back), on one thread and on seven, with segmentation marks and without, and a frame with
+// pixels marked bad after the reduction (which takes the hand-off back) leaves them out.
+TEST(PipelineBands, StatisticsOfAFrameExcludingNoneGiveTheFiguresOfTheWalkOverItsStatus) {
+    const fx::SMovie spec = ManyBands(3);
+    const fx::CTempMovie temp(spec);
+    ASSERT_FALSE(temp.path().empty());
+    const auto takeBack = [](SImageData& d) { d.handOffs.statusExcludesNone = false; };
+    for (EScaleMode mode : {SCALE_PE, SCALE_APE, SCALE_LINEAR, SCALE_DDE})
+        for (bool segmentation : {true, false})
+            for (int threads : {1, 7}) {
+                const std::string what = "mode " + std::to_string(int(mode)) + ", segmentation " +
+                                         std::to_string(segmentation) + ", " + std::to_string(threads) +
+                                         " threads";
+                bool handed = true;
+                const SResult without = RunFrames(
+                    temp.path(), {mode}, threads, 2,
+                    [&](SImageData& d) { handed = handed && d.handOffs.statusExcludesNone; }, segmentation);
+                ASSERT_TRUE(without.ok) << what;
+                EXPECT_TRUE(handed) << what;
+                const SResult walked = RunFrames(temp.path(), {mode}, threads, 2, takeBack, segmentation);
+                EXPECT_TRUE(without == walked) << what;
+            }
+    // The hottest pixel of the last frame marked bad after the reduction is left out.
+    const SResult all = RunFrames(temp.path(), {SCALE_PE}, 1, 2);
+    ASSERT_EQ(all.figures.size(), 14u);
+    const std::size_t hottest = std::size_t(all.figures[13]) * spec.width + std::size_t(all.figures[12]);
+    const SResult marked = RunFrames(temp.path(), {SCALE_PE}, 1, 2, [&](SImageData& d) {
+        d.status[hottest] |= reduce::kStatusBadPixel;
+        d.handOffs.statusExcludesNone = false;
+    });
+    ASSERT_TRUE(marked.ok);
+    EXPECT_LE(marked.figures[1], all.figures[1]);
+    EXPECT_EQ(marked.figures[8] + 1, all.figures[8]);
+}
+
+// A filter chain run on its own after a reduction that marked along (a filter switched on between)
+// leaves the marks of the filtered values alone, as when nothing was marked along.
+TEST(PipelineBands, FilterChainRunAfterMarksAlongLeavesOnlyTheFilteredValuesMarks) {
+    const fx::SMovie spec = ManyBands(2);
+    const fx::CTempMovie temp(spec);
+    ASSERT_FALSE(temp.path().empty());
+    const auto statusAfterFilter = [&](bool takeBack, bool& marked) {
+        CPipeline pipeline(nullptr, nullptr);
+        reduce::CPalette palette = fx::Palette();
+        SBitmap bitmap;
+        InitBitmap(bitmap);
+        std::vector<std::uint8_t> status;
+        if (pipeline.Open(CString(temp.path().c_str()))) {
+            pipeline.setUnit(unitTemperatureFactory);
+            pipeline.setTemperatureType(eTempCelsius);
+            pipeline.SetPalette(&palette);
+            pipeline.SetSegmentation(true, 20.0, 90.0);
+            if (fx::RunFrame(pipeline, 0, true, bitmap) && pipeline.GetFrame(1) && pipeline.Reduce()) {
+                SImageData& d = *pipeline.imageData();
+                marked = d.handOffs.segmentationMarked;
+                if (takeBack)
+                    TakeBackMarks(d);
+                pipeline.AddFilter(tyx::ir::test::Probe(-40.0f));
+                pipeline.RunFilterChain();
+                pipeline.UpdateSegmentation();
+                status = d.status;
+            }
+        }
+        DestroyBitmap(bitmap);
+        return status;
+    };
+    bool marked = false, unused = false;
+    const std::vector<std::uint8_t> along = statusAfterFilter(false, marked);
+    const std::vector<std::uint8_t> own = statusAfterFilter(true, unused);
+    ASSERT_FALSE(own.empty());
+    EXPECT_TRUE(marked);
+    EXPECT_TRUE(along == own);
 }
 
 TEST(PipelineBands, ModesTakingTheReducersCountsGiveTheFramesOfTheirOwnCount) {
@@ -188,10 +318,12 @@ TEST(PipelineBands, ModesTakingTheReducersCountsGiveTheFramesOfTheirOwnCount) {
     const fx::CTempMovie temp(spec);
     ASSERT_FALSE(temp.path().empty());
     // The scale stage counts every pixel whatever its status: pixels marked bad after the
-    // reduction, and those segmentation marks, count as in the reducer's look-up.
+    // reduction, and those segmentation marks, count as in the reducer's look-up. Marking them
+    // takes back the reduction's word that no pixel is excluded.
     const auto markBad = [](SImageData& d) {
         for (std::size_t k = 0; k < d.status.size(); k += 97)
             d.status[k] |= reduce::kStatusBadPixel;
+        d.handOffs.statusExcludesNone = false;
     };
     for (EScaleMode mode : {SCALE_PE, SCALE_APE, SCALE_LINEAR})
         for (bool segmentation : {true, false})
@@ -272,7 +404,7 @@ struct SStages {
     void Reduce() {
         ok = ok && pipeline.Reduce();
         if (takeBack)
-            pipeline.imageData()->handOffs = {};
+            TakeBackHandOffs(*pipeline.imageData());
     }
     // Everything after the reduction, through the rendering.
     void Scale() {

@@ -149,12 +149,15 @@ public:
 
     // The reducer.
     // The reduction counts the samples for the scale stage where that stage takes frames per count.
+    // It also marks the values by the segmentation's bounds, for the segmentation stage to take.
     bool Reduce() {
         m_reducer.CountSamplesInto(m_scale.SampleCountStore());
+        m_reducer.MarkSegmentationFor(&m_segmentation);
         return m_reducer.Reduce();
     }
     bool ReduceImage() {
         m_reducer.CountSamplesInto(m_scale.SampleCountStore());
+        m_reducer.MarkSegmentationFor(&m_segmentation);
         return m_reducer.ReduceImage();
     }
     void RunFilterChain() { m_reducer.RunFilterChain(); }

@@ -27,6 +27,7 @@ namespace tyx::ir {
 namespace detail {
 class CFrameCounts;
 } // namespace detail
+class CSegmentationUpdater;
 
 class TYXIR_EXPORT CReducer : public tyx::reduce::CConvertContext {
 public:
@@ -64,6 +65,10 @@ public:
     // Where ReduceImage counts the 16-bit samples as its look-up reads them, for the scale stage to
     // take per count (handed on through the frame's hand-offs); null counts nothing.
     void CountSamplesInto(detail::CFrameCounts* store) { m_countStore = store; }
+    // The segmentation stage whose marks ReduceImage makes along as its look-up writes the values,
+    // where nothing changes them after it (handed on through the frame's hand-offs); null marks
+    // nothing.
+    void MarkSegmentationFor(const CSegmentationUpdater* segmentation) { m_segmentation = segmentation; }
     // Conversion and filter chain; false when no conversion is possible.
     bool ReduceImage();
     // The filter chain alone, over the converted image of the last ReduceImage.
@@ -135,6 +140,7 @@ private:
     // The store the samples are counted into (CountSamplesInto), and the conversion's way to it.
     detail::CFrameCounts* m_countStore = nullptr;
     SCountAlong m_countAlong;
+    const CSegmentationUpdater* m_segmentation = nullptr;
 };
 
 } // namespace tyx::ir

@@ -17,6 +17,9 @@ constexpr std::uint8_t kStatusBelowSegmentation = 0x10;
 TYXIR_EXPORT void GetSegmentation(std::uint8_t* mask, tyx::STypedData image, int width, int height,
                                   double min, double max);
 
+// Clears the two bits in the n bytes of status.
+TYXIR_EXPORT void ClearSegmentationMarks(std::uint8_t* status, std::size_t n);
+
 class TYXIR_EXPORT CSegmentationUpdater {
 public:
     explicit CSegmentationUpdater(tyx::SImageData* imageData) : m_imageData(imageData) {}
@@ -46,6 +49,12 @@ public:
     }
     tyx::reduce::EIsothermUnit currentUnit() const { return m_currentUnit; }
 
+    // The floats Update compares the frame's float values with in unit u: a value is above the
+    // range when greater than above, below it when less than below. False while it is disabled.
+    bool FloatBounds(tyx::reduce::EIsothermUnit u, float& above, float& below) const;
+
+    // Marks the final image, unless the reduction of the frame marked it along by the same bounds
+    // (the frame's hand-offs); marks it reduced along by others or while disabled are cleared.
     void Update();
 
     // The "segmentation" element of the workspace: flag, scaled pair and one "segmentationValue"
