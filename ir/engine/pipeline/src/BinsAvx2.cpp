@@ -61,10 +61,22 @@ private:
     std::uint16_t* m_tables[8];
 };
 
+// ++histogram[bin] for each of the eight 16-bit bins of words, taken from the vector by two 64-bit
+// moves rather than loaded back from where they were stored.
+void CountWords(std::uint32_t* histogram, __m128i words) {
+    const std::uint64_t low = std::uint64_t(_mm_cvtsi128_si64(words));
+    const std::uint64_t high = std::uint64_t(_mm_extract_epi64(words, 1));
+    for (int j = 0; j < 4; ++j)
+        ++histogram[(low >> (16 * j)) & 0xFFFF];
+    for (int j = 0; j < 4; ++j)
+        ++histogram[(high >> (16 * j)) & 0xFFFF];
+}
+
 // Eight bins a time of fourBins(values, k) and fourBins(values, k + 4), 0 to 65535 each, in out.
 // With kCount, each bin is also counted in histogram and first and last are lowered and raised to
-// the least and the greatest bin, in the same loop. With kFrame (float values only), each value's
-// bin of frame is counted as well.
+// the least and the greatest bin, in the same loop: each eight are counted in the next turn of the
+// loop, so that their increments wait on nothing the turn finds. With kFrame (float values only),
+// each value's bin of frame is counted as well.
 template <bool kCount, bool kFrame = false, class T, class FourBins>
 std::size_t BinWords(const T* values, std::size_t n, FourBins fourBins, std::uint16_t* out,
                      std::uint32_t* histogram = nullptr, std::uint32_t* first = nullptr,
@@ -78,22 +90,27 @@ std::size_t BinWords(const T* values, std::size_t n, FourBins fourBins, std::uin
     // signed words.
     const __m128i half = _mm_set1_epi32(32768), back = _mm_set1_epi16(-32768);
     __m128i least = _mm_set1_epi16(0x7FFF), most = _mm_set1_epi16(-32768);
+    __m128i pending = _mm_setzero_si128(); // the last eight bins, still to count
     std::size_t k = 0;
     for (; k + 8 <= n; k += 8) {
         const __m128i low = _mm_sub_epi32(fourBins(k), half), high = _mm_sub_epi32(fourBins(k + 4), half);
         const __m128i words = _mm_packs_epi32(low, high);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_xor_si128(words, back));
+        const __m128i bins = _mm_xor_si128(words, back);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bins);
         if constexpr (kCount) {
             least = _mm_min_epi16(least, words);
             most = _mm_max_epi16(most, words);
-            for (int j = 0; j < 8; ++j)
-                ++histogram[out[k + j]];
+            if (k > 0)
+                CountWords(histogram, pending);
+            pending = bins;
         }
         if constexpr (kFrame)
             counter->Count(_mm256_loadu_ps(values + k));
     }
-    if (kCount && k > 0)
+    if (kCount && k > 0) {
+        CountWords(histogram, pending);
         WidenSpan(least, most, *first, *last);
+    }
     return k;
 }
 
