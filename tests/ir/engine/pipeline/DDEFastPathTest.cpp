@@ -347,10 +347,17 @@ TEST(DDEBins, CountedBinsMatchTheRuleForEveryLength) {
         float fixed;
     };
     const SRule rules[] = {
-        {"linear", false, 20.0, 90.0, false, 1.0f},         {"one value", false, 55.0, 55.0, false, 1.0f},
-        {"around zero", false, -0.0, 60.0, false, 1.0f},    {"fixed factor", false, 20.0, 90.0, true, 700.0f},
-        {"falling factor", false, 20.0, 90.0, true, -3.0f}, {"direct", true, 20.0, 90.0, false, 1.0f},
-        {"direct reversed", true, 90.0, 20.0, false, 1.0f}, {"direct unset", true, nan, 60.0, false, 1.0f},
+        {"linear", false, 20.0, 90.0, false, 1.0f},
+        {"one value", false, 55.0, 55.0, false, 1.0f},
+        {"around zero", false, -0.0, 60.0, false, 1.0f},
+        {"fixed factor", false, 20.0, 90.0, true, 700.0f},
+        {"falling factor", false, 20.0, 90.0, true, -3.0f},
+        {"infinite factor", false, 20.0, 90.0, true, std::numeric_limits<float>::infinity()},
+        {"steep falling factor", false, 20.0, 90.0, true, -3e38f},
+        {"no factor", false, 20.0, 90.0, true, std::numeric_limits<float>::quiet_NaN()},
+        {"direct", true, 20.0, 90.0, false, 1.0f},
+        {"direct reversed", true, 90.0, 20.0, false, 1.0f},
+        {"direct unset", true, nan, 60.0, false, 1.0f},
     };
     for (const SRule& rule : rules) {
         detail::SBinning binning;
