@@ -32,6 +32,17 @@ void WidenSpan(__m128i least, __m128i most, std::uint32_t& first, std::uint32_t&
     }
 }
 
+// The same for eight bins held as unsigned words.
+void WidenSpanUnsigned(__m128i least, __m128i most, std::uint32_t& first, std::uint32_t& last) {
+    alignas(16) std::uint16_t leastWords[8], mostWords[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(leastWords), least);
+    _mm_store_si128(reinterpret_cast<__m128i*>(mostWords), most);
+    for (int j = 0; j < 8; ++j) {
+        first = std::min(first, std::uint32_t(leastWords[j]));
+        last = std::max(last, std::uint32_t(mostWords[j]));
+    }
+}
+
 // The frame histogram's count of CountFloatBinsAvx2: q = (value - lo) / step, 0 when q is below 0
 // or not a number, bins - 1 when it is bins or more, else q truncated; lane j of each eight is
 // counted into table j.
@@ -61,10 +72,23 @@ private:
     std::uint16_t* m_tables[8];
 };
 
-// Eight bins a time of fourBins(values, k) and fourBins(values, k + 4), 0 to 65535 each, in out.
+// ++histogram[bin] for each of the eight 16-bit bins of words, taken from the vector by two 64-bit
+// moves rather than loaded back from where they were stored.
+void CountWords(std::uint32_t* histogram, __m128i words) {
+    const std::uint64_t low = std::uint64_t(_mm_cvtsi128_si64(words));
+    const std::uint64_t high = std::uint64_t(_mm_extract_epi64(words, 1));
+    for (int j = 0; j < 4; ++j)
+        ++histogram[(low >> (16 * j)) & 0xFFFF];
+    for (int j = 0; j < 4; ++j)
+        ++histogram[(high >> (16 * j)) & 0xFFFF];
+}
+
+// Eight bins a time of fourBins(values, k) and fourBins(values, k + 4) in out, each held to 0 to
+// 65535 (a negative one and the integer indefinite taking 0).
 // With kCount, each bin is also counted in histogram and first and last are lowered and raised to
-// the least and the greatest bin, in the same loop. With kFrame (float values only), each value's
-// bin of frame is counted as well.
+// the least and the greatest bin, in the same loop: each eight are counted in the next turn of the
+// loop, so that their increments wait on nothing the turn finds. With kFrame (float values only),
+// each value's bin of frame is counted as well.
 template <bool kCount, bool kFrame = false, class T, class FourBins>
 std::size_t BinWords(const T* values, std::size_t n, FourBins fourBins, std::uint16_t* out,
                      std::uint32_t* histogram = nullptr, std::uint32_t* first = nullptr,
@@ -73,27 +97,27 @@ std::size_t BinWords(const T* values, std::size_t n, FourBins fourBins, std::uin
     std::optional<CFrameCounter> counter;
     if constexpr (kFrame)
         counter.emplace(*frame);
-    // Eight bins (0 to 65535) as 16-bit words in one store: moved down by 32768 they fit the signed
-    // saturating pack, and moved back up after it. The least and the greatest are kept as the
-    // signed words.
-    const __m128i half = _mm_set1_epi32(32768), back = _mm_set1_epi16(-32768);
-    __m128i least = _mm_set1_epi16(0x7FFF), most = _mm_set1_epi16(-32768);
+    // Eight bins as 16-bit words in one store by the unsigned saturating pack.
+    __m128i least = _mm_set1_epi16(-1), most = _mm_setzero_si128();
+    __m128i pending = _mm_setzero_si128(); // the last eight bins, still to count
     std::size_t k = 0;
     for (; k + 8 <= n; k += 8) {
-        const __m128i low = _mm_sub_epi32(fourBins(k), half), high = _mm_sub_epi32(fourBins(k + 4), half);
-        const __m128i words = _mm_packs_epi32(low, high);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_xor_si128(words, back));
+        const __m128i bins = _mm_packus_epi32(fourBins(k), fourBins(k + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bins);
         if constexpr (kCount) {
-            least = _mm_min_epi16(least, words);
-            most = _mm_max_epi16(most, words);
-            for (int j = 0; j < 8; ++j)
-                ++histogram[out[k + j]];
+            least = _mm_min_epu16(least, bins);
+            most = _mm_max_epu16(most, bins);
+            if (k > 0)
+                CountWords(histogram, pending);
+            pending = bins;
         }
         if constexpr (kFrame)
             counter->Count(_mm256_loadu_ps(values + k));
     }
-    if (kCount && k > 0)
-        WidenSpan(least, most, *first, *last);
+    if (kCount && k > 0) {
+        CountWords(histogram, pending);
+        WidenSpanUnsigned(least, most, *first, *last);
+    }
     return k;
 }
 
@@ -103,19 +127,17 @@ std::size_t LinearBins(const T* values, std::size_t n, double a, double b, doubl
                        std::uint16_t* out, std::uint32_t* histogram = nullptr, std::uint32_t* first = nullptr,
                        std::uint32_t* last = nullptr, const SFrameBins* frame = nullptr) {
     const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b), vfactor = _mm256_set1_pd(factor);
-    const __m256d vzero = _mm256_setzero_pd(), vinf = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    const __m256d vinf = _mm256_set1_pd(std::numeric_limits<double>::infinity());
     const __m256d vtop = _mm256_set1_pd(top);
-    // VMAXPD(a, v) is "a > v ? a : v" and VMINPD(b, m) "b < m ? b : m", as their SSE2 forms, so a
-    // NaN is held to a and then replaced by a as well.
+    // VMAXPD(v, a) is "v > a ? v : a", so a NaN takes a, and VMINPD(b, m) is "b < m ? b : m": the
+    // clamp of the rule, but for a value equal to an end, which may come out as the end with the
+    // other sign of zero and so gives the same bin. Then min(top, p) where p is below infinity
+    // (not a NaN), else 0, is truncated; a p below 0 (of a falling factor) becomes a negative
+    // number or the integer indefinite, which BinWords's pack takes to 0, as the rule does.
     auto fourBins = [&](std::size_t at) {
-        const __m256d v = LoadFour(values + at);
-        const __m256d nan = _mm256_cmp_pd(v, v, _CMP_UNORD_Q);
-        const __m256d clamped = _mm256_min_pd(vb, _mm256_max_pd(va, v));
-        const __m256d y = _mm256_blendv_pd(clamped, va, nan);
+        const __m256d y = _mm256_min_pd(vb, _mm256_max_pd(LoadFour(values + at), va));
         const __m256d p = _mm256_mul_pd(_mm256_sub_pd(y, va), vfactor);
-        const __m256d valid =
-            _mm256_and_pd(_mm256_cmp_pd(p, vzero, _CMP_GE_OQ), _mm256_cmp_pd(p, vinf, _CMP_LT_OQ));
-        return _mm256_cvttpd_epi32(_mm256_and_pd(valid, _mm256_min_pd(vtop, p)));
+        return _mm256_cvttpd_epi32(_mm256_and_pd(_mm256_cmp_pd(p, vinf, _CMP_LT_OQ), _mm256_min_pd(vtop, p)));
     };
     return BinWords<kCount, kFrame>(values, n, fourBins, out, histogram, first, last, frame);
 }
@@ -269,7 +291,16 @@ std::size_t DirectBinsAvx2(const double* values, std::size_t n, double lower, do
                            std::uint32_t& last) noexcept {
     const __m256d vlower = _mm256_set1_pd(lower), vupper = _mm256_set1_pd(upper);
     // VMINPD(upper, t) is "upper < t ? upper : t"; a truncated value below lower takes lower, as
-    // does a NaN.
+    // does a NaN. With lower at most upper, VMAXPD(m, lower), "m > lower ? m : lower", does both:
+    // VMINPD passes a NaN on.
+    if (lower <= upper) {
+        auto fourBins = [&](std::size_t at) {
+            const __m256d t =
+                _mm256_round_pd(_mm256_loadu_pd(values + at), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+            return _mm256_cvttpd_epi32(_mm256_max_pd(_mm256_min_pd(vupper, t), vlower));
+        };
+        return BinWords<true>(values, n, fourBins, out, histogram, &first, &last);
+    }
     auto fourBins = [&](std::size_t at) {
         const __m256d v = _mm256_loadu_pd(values + at);
         const __m256d t = _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);

@@ -58,8 +58,9 @@ std::size_t FloatLinearIndexesAvx2(const float* values, std::size_t n, double a,
 // out[k] = the bin of values[k] on the linear rescaled axis from a to b (a <= b, top at most 65535)
 // for k from 0 to a multiple of 8 at most n, which it returns: the value widened to double, a NaN
 // taking a, others held to a..b, (y - a) * factor held to 0..top and truncated, 0 when it is negative,
-// not a number or infinite. The same IEEE operations as SBinning::Bin in the same order, so the
-// bins are the same bit for bit.
+// not a number or infinite: the bins of SBinning::Bin, from its IEEE operations in its order but for
+// the clamp, which may give a value equal to an end as the end with the other sign of zero, of the
+// same bin.
 std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
                            std::uint16_t* out) noexcept;
 std::size_t LinearBinsAvx2(const double* values, std::size_t n, double a, double b, double factor, double top,
@@ -82,8 +83,8 @@ std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double 
 // out[k] = the bin of values[k] by the direct rule (lower and upper whole numbers 0 to 65535) for
 // k from 0 to a multiple of 8 at most n, which it returns, each counted in histogram, with first
 // and last lowered and raised to the least and the greatest bin (left as they are when it returns
-// 0): a NaN takes lower, others are truncated and held to lower..upper with the comparisons of
-// SBinning::Bin, so the bins are the same bit for bit.
+// 0): a NaN takes lower, others are truncated and held to lower..upper, so the bins are those of
+// SBinning::Bin.
 std::size_t DirectBinsAvx2(const double* values, std::size_t n, double lower, double upper,
                            std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
                            std::uint32_t& last) noexcept;

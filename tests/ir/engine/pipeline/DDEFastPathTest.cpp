@@ -322,6 +322,89 @@ TEST(DDEBins, DirectBinsEightAtATimeMatchTheRule) {
     }
 }
 
+// The counted bins of the base layer, eight at a time, on the linear axis (doubles and floats)
+// and by the direct rule, against the rule one value at a time: the bins, their counts and the
+// span of them, for runs of every length around the eights (none counted, one eight, several and
+// a rest), of values that keep one bin for a while, step over neighbouring bins and jump to the
+// ends, NaNs, infinities, zeros of both signs and the range's ends among them.
+TEST(DDEBins, CountedBinsMatchTheRuleForEveryLength) {
+    if (!detail::UseAvx2Bins())
+        GTEST_SKIP() << "the processor has no AVX2";
+    const double inf = std::numeric_limits<double>::infinity(),
+                 nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> values;
+    for (double v :
+         {20.0,   20.0,   20.0,  25.5,   25.5, 25.500001, 25.500002, 90.0, 90.0, nan,  -inf, inf,  -0.0, 0.0,
+          19.999, 90.001, 1e300, -1e300, 55.0, 55.0,      55.0,      55.0, 55.0, 55.0, 55.0, 55.0, 55.0})
+        values.push_back(v);
+    for (int k = 0; k < 40; ++k)
+        values.push_back(30.0 + 0.37 * k);
+    struct SRule {
+        const char* name;
+        bool direct;
+        double lo, hi;
+        bool fixedSet;
+        float fixed;
+    };
+    const SRule rules[] = {
+        {"linear", false, 20.0, 90.0, false, 1.0f},
+        {"one value", false, 55.0, 55.0, false, 1.0f},
+        {"around zero", false, -0.0, 60.0, false, 1.0f},
+        {"fixed factor", false, 20.0, 90.0, true, 700.0f},
+        {"falling factor", false, 20.0, 90.0, true, -3.0f},
+        {"infinite factor", false, 20.0, 90.0, true, std::numeric_limits<float>::infinity()},
+        {"steep falling factor", false, 20.0, 90.0, true, -3e38f},
+        {"no factor", false, 20.0, 90.0, true, std::numeric_limits<float>::quiet_NaN()},
+        {"direct", true, 20.0, 90.0, false, 1.0f},
+        {"direct reversed", true, 90.0, 20.0, false, 1.0f},
+        {"direct unset", true, nan, 60.0, false, 1.0f},
+    };
+    for (const SRule& rule : rules) {
+        detail::SBinning binning;
+        binning.Setup(rule.direct, false, 65535, rule.lo, rule.hi, rule.fixedSet, rule.fixed);
+        for (std::size_t n : {0, 1, 7, 8, 9, 15, 16, 17, 31, 40, 67}) {
+            for (int pass = 0; pass < (rule.direct ? 1 : 2); ++pass) {
+                const std::string at = std::string(rule.name) + ", " + std::to_string(n) + " values" +
+                                       (rule.direct ? ""
+                                        : pass == 0 ? ", doubles"
+                                                    : ", floats");
+                std::vector<float> floats(values.begin(), values.begin() + std::ptrdiff_t(n));
+                std::vector<std::uint16_t> bins(n, 0xEEEE);
+                std::vector<std::uint32_t> histogram(65536, 0), expected(65536, 0);
+                std::uint32_t first = 0xFFFFFFFFu, last = 0;
+                std::size_t end;
+                if (rule.direct)
+                    end = detail::DirectBinsAvx2(values.data(), n, binning.lower, binning.upper, bins.data(),
+                                                 histogram.data(), first, last);
+                else if (pass == 0)
+                    end = detail::LinearBinsAvx2(values.data(), n, binning.a, binning.b, binning.factor,
+                                                 double(binning.top), bins.data(), histogram.data(), first,
+                                                 last);
+                else
+                    end = detail::LinearBinsAvx2(floats.data(), n, binning.a, binning.b, binning.factor,
+                                                 double(binning.top), bins.data(), histogram.data(), first,
+                                                 last);
+                ASSERT_EQ(end, n / 8 * 8) << at;
+                std::uint32_t least = 0xFFFFFFFFu, most = 0;
+                for (std::size_t k = 0; k < end; ++k) {
+                    const std::uint32_t bin =
+                        pass == 0 ? binning.Bin(values[k]) : binning.Bin(double(floats[k]));
+                    EXPECT_EQ(bins[k], bin) << at << ": " << values[k];
+                    ++expected[bin];
+                    least = std::min(least, bin);
+                    most = std::max(most, bin);
+                }
+                EXPECT_TRUE(std::all_of(bins.begin() + std::ptrdiff_t(end), bins.end(), [](std::uint16_t b) {
+                    return b == 0xEEEE;
+                })) << at;
+                EXPECT_EQ(histogram, expected) << at;
+                EXPECT_EQ(first, least) << at;
+                EXPECT_EQ(last, most) << at;
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {
