@@ -719,6 +719,84 @@ template <class X> X* PieceFigures(std::vector<std::byte>& store, std::size_t co
     return std::launder(figures);
 }
 
+// The type a scale's ways keep values of T in: floats where the samples widen to them exactly
+// (floats and counts of up to 16 bits: widening to float or to double keeps their order).
+template <class T>
+using ScaleWayValue =
+    std::conditional_t<std::is_same_v<T, float> || (std::is_integral_v<T> && sizeof(T) <= 2), float, double>;
+
+// The eight ways of a walk for the 257-entry scale, each a table that keeps the first of its
+// largest values per entry from -infinity up, so that pixels of one index, which often lie a few
+// pixels apart, wait on each other's stores only in every eighth pixel; low[e] tells whether a
+// value not above -infinity (NaN or -infinity) showed entry e. Pixel index i is entry i + 1.
+template <class V> struct SScaleWays {
+    static constexpr std::size_t kWays = 8;
+    static_assert(kWays == sizeof(std::uint64_t));
+    static constexpr V kLowest = -std::numeric_limits<V>::infinity();
+    V tables[kWays][257];
+    bool low[257];
+
+    void Start() {
+        for (auto& table : tables)
+            std::fill(std::begin(table), std::end(table), kLowest);
+        std::fill(std::begin(low), std::end(low), false);
+    }
+    // v into way j; a value not above -infinity leaves the way as it was and marks nothing.
+    void TakeAbove(std::size_t j, std::uint8_t index, V v) {
+        V& t = (tables[j] + 1)[index];
+        t = v > t ? v : t;
+    }
+    // TakeAbove(j, indexes[j], V(data[j])) for the eight ways, whatever the values: a value not
+    // above -infinity leaves every table as it was. Returns whether any of the eight was such a
+    // value (never for counts), so that the caller can mark low where it showed. The indexes come
+    // in one load and the samples in two, widened to floats four at a time where they are counts.
+    template <class T> bool TakeEightAbove(const T* data, const std::uint8_t* indexes) {
+        std::uint64_t eight;
+        std::memcpy(&eight, indexes, sizeof eight);
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<V, float> &&
+                      (std::is_same_v<T, float> || std::is_same_v<T, std::uint16_t>)) {
+            __m128 low4, high4;
+            if constexpr (std::is_same_v<T, float>) {
+                low4 = _mm_loadu_ps(data);
+                high4 = _mm_loadu_ps(data + 4);
+            } else {
+                const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+                low4 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(counts, _mm_setzero_si128()));
+                high4 = _mm_cvtepi32_ps(_mm_unpackhi_epi16(counts, _mm_setzero_si128()));
+            }
+            TakeAbove(0, std::uint8_t(eight), _mm_cvtss_f32(low4));
+            TakeAbove(1, std::uint8_t(eight >> 8), _mm_cvtss_f32(_mm_shuffle_ps(low4, low4, 1)));
+            TakeAbove(2, std::uint8_t(eight >> 16), _mm_cvtss_f32(_mm_shuffle_ps(low4, low4, 2)));
+            TakeAbove(3, std::uint8_t(eight >> 24), _mm_cvtss_f32(_mm_shuffle_ps(low4, low4, 3)));
+            TakeAbove(4, std::uint8_t(eight >> 32), _mm_cvtss_f32(high4));
+            TakeAbove(5, std::uint8_t(eight >> 40), _mm_cvtss_f32(_mm_shuffle_ps(high4, high4, 1)));
+            TakeAbove(6, std::uint8_t(eight >> 48), _mm_cvtss_f32(_mm_shuffle_ps(high4, high4, 2)));
+            TakeAbove(7, std::uint8_t(eight >> 56), _mm_cvtss_f32(_mm_shuffle_ps(high4, high4, 3)));
+            if constexpr (std::is_same_v<T, float>) {
+                const __m128 lowest = _mm_set1_ps(kLowest);
+                return _mm_movemask_ps(
+                           _mm_or_ps(_mm_cmpngt_ps(low4, lowest), _mm_cmpngt_ps(high4, lowest))) != 0;
+            }
+            return false;
+        }
+#endif
+        bool notAbove = false;
+        for (std::size_t j = 0; j < kWays; ++j) {
+            const V v = V(data[j]);
+            TakeAbove(j, std::uint8_t(eight >> (8 * j)), v);
+            notAbove |= !(v > kLowest);
+        }
+        return notAbove;
+    }
+    // TakeAbove, and low marked where v is not above -infinity.
+    void Take(std::size_t j, std::uint8_t index, V v) {
+        TakeAbove(j, index, v);
+        if (!(v > kLowest)) [[unlikely]]
+            low[index + 1] = true;
+    }
+};
+
 // One part of the image's walk for the 257-entry scale: per entry the first of the part's
 // largest values above the starting entry, as one walk over the part would keep it, and whether
 // any pixel showed it.
@@ -748,39 +826,34 @@ struct SScalePart {
         }
     }
 
-    // Take(double(data[k]), indexes[k]) for k from 0 to n, in that order. Pixel k goes to table
-    // k % 8 without a branch, so that pixels of one index, which often lie a few pixels apart, wait
-    // on each other's stores only every eighth pixel. Each table keeps the first of its largest
-    // values from -infinity up, as floats where the samples widen to them exactly (floats and
-    // counts of up to 16 bits: widening to float or to double keeps their order), and low[e] tells
-    // whether a value not above -infinity (NaN or -infinity) showed entry e. The tables merge as
-    // MergeWays does, and where that cannot tell, the pixels are walked in order; the first of the
-    // largest values then replaces an entry only when it is greater, as in one walk.
+    // Take(double(data[k]), indexes[k]) for k from 0 to n, in that order: pixel k goes to way
+    // k % 8 without a branch. Pixels go in runs of kRun, taken with one maximum per pixel alone; a
+    // run in which a value not above -infinity showed is looked over again while it is in the
+    // cache, for the entries those values showed. The ways merge as MergeWays does, and where that
+    // cannot tell, the pixels are walked in order; the first of the largest values then replaces
+    // an entry only when it is greater, as in one walk.
     template <class T>
     void TakeMany(const T* __restrict data, const std::uint8_t* __restrict indexes, std::size_t n) {
-        using V = std::conditional_t<std::is_same_v<T, float> || (std::is_integral_v<T> && sizeof(T) <= 2),
-                                     float, double>;
-        constexpr std::size_t kWays = 8;
-        constexpr V kLowest = -std::numeric_limits<V>::infinity();
-        V tables[kWays][257];
-        bool low[257] = {};
-        for (auto& table : tables)
-            std::fill(std::begin(table), std::end(table), kLowest);
-        auto take = [&](V(&table)[257], std::uint8_t index, V v) {
-            const int e = index + 1;
-            V& t = table[e];
-            t = v > t ? v : t;
-            if (!(v > kLowest)) [[unlikely]]
-                low[e] = true;
-        };
+        using V = ScaleWayValue<T>;
+        constexpr std::size_t kWays = SScaleWays<V>::kWays;
+        SScaleWays<V> ways;
+        ways.Start();
+        constexpr std::size_t kRun = 512;
         std::size_t k = 0;
-        for (; k + kWays <= n; k += kWays)
-            for (std::size_t j = 0; j < kWays; ++j)
-                take(tables[j], indexes[k + j], V(data[k + j]));
+        while (k + kWays <= n) {
+            const std::size_t runBegin = k, runEnd = k + std::min(kRun, (n - k) / kWays * kWays);
+            bool notAbove = false;
+            for (; k < runEnd; k += kWays)
+                notAbove |= ways.TakeEightAbove(data + k, indexes + k);
+            if (notAbove) [[unlikely]]
+                for (std::size_t i = runBegin; i < runEnd; ++i)
+                    if (!(V(data[i]) > SScaleWays<V>::kLowest))
+                        ways.low[indexes[i] + 1] = true;
+        }
         for (; k < n; ++k)
-            take(tables[0], indexes[k], V(data[k]));
+            ways.Take(0, indexes[k], V(data[k]));
         V merged[257];
-        if (!MergeWays(tables, merged)) {
+        if (!MergeWays(ways.tables, merged)) {
             for (std::size_t i = 0; i < n; ++i)
                 Take(double(data[i]), indexes[i]);
             return;
@@ -788,7 +861,7 @@ struct SScalePart {
         for (int e = 0; e < 257; ++e) {
             const double m = double(merged[e]);
             top[e] = m > top[e] ? m : top[e];
-            filled[e] = filled[e] || low[e] || merged[e] > kLowest;
+            filled[e] = filled[e] || ways.low[e] || merged[e] > SScaleWays<V>::kLowest;
         }
     }
 };

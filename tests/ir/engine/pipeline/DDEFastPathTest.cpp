@@ -218,20 +218,30 @@ TEST(EqualisedScale, PartsMergeToTheEntriesOfOneWalk) {
 
 // Float and count samples compare in tables of floats, from -infinity up: a part taken many at a
 // time, after an earlier run of the same part, against Take pixel by pixel. Entries shown only by
-// NaN or -infinity, zeros of both signs as the largest values, values below the low end and counts
-// up to 65535 are among them.
+// NaN or -infinity, zeros as the largest values, values below the low end and counts up to 65535
+// are among them. NaN and -infinity lie in the pixels from lowFirst up to lowLast alone, so that
+// stretches of the walk without them are taken too, and the stretch's first and last pixel show
+// entries of their own. Zeros of both signs on top of one entry make
+// the part walk its pixels in order again; without them the tables' own figures are taken.
 TEST(EqualisedScale, FloatAndCountSamplesTakeWhatOneWalkTakes) {
     const float inf = std::numeric_limits<float>::infinity();
+    constexpr std::size_t kEvery = std::numeric_limits<std::size_t>::max();
     struct SCase {
         const char* name;
         std::size_t pixels, split; // the pixels of the first run
         double lowEnd, highEnd;
+        std::size_t lowFirst = 0, lowLast = kEvery;
+        bool bothZeros = true;
     } const cases[] = {
         {"one run", 4099, 0, -2.0, 100.0},
         {"two runs", 4099, 1234, -2.0, 100.0},
         {"few pixels", 13, 5, 0.0, 1.0},
         {"NaN low end", 999, 400, std::numeric_limits<double>::quiet_NaN(), 1.0},
         {"low end above the values", 2000, 3, 1e6, 2e6},
+        {"one run, zeros of one sign", 4099, 0, -2.0, 100.0, 0, kEvery, false},
+        {"NaN and -infinity in one stretch", 4099, 1234, -2.0, 100.0, 1700, 1800, false},
+        {"NaN and -infinity in the last pixels", 4099, 0, -2.0, 100.0, 4090, kEvery, false},
+        {"no NaN or -infinity", 4099, 1234, -2.0, 100.0, 0, 0, false},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,14 +249,23 @@ TEST(EqualisedScale, FloatAndCountSamplesTakeWhatOneWalkTakes) {
         std::vector<float> floats(c.pixels);
         std::vector<std::uint16_t> counts(c.pixels);
         for (std::size_t k = 0; k < c.pixels; ++k) {
-            image[k] = std::uint8_t(k % 9 == 0 ? 200 : k % 11 == 0 ? 201 : (k * 13) % 6);
+            const bool lowHere = k >= c.lowFirst && k < c.lowLast;
+            image[k] = std::uint8_t(lowHere && k % 9 == 0 ? 200 : k % 11 == 0 ? 201 : (k * 13) % 6);
             counts[k] = std::uint16_t(k % 7 == 0 ? 65535 : (k * 2654435761u) % 50000);
             if (image[k] == 200) // NaN and -infinity only
                 floats[k] = k % 2 ? kNaN : -inf;
             else if (image[k] == 201) // zeros of both signs on top
-                floats[k] = (k / 11) % 3 ? -0.0f : (k % 5 ? 0.0f : -1.0f);
+                floats[k] = (k / 11) % 3 && c.bothZeros ? -0.0f : (k % 5 ? 0.0f : -1.0f);
             else
-                floats[k] = k % 17 == 0 ? kNaN : float(double((k * 31) % 23) / 4.0 - 3.0);
+                floats[k] = lowHere && k % 17 == 0 ? kNaN : float(double((k * 31) % 23) / 4.0 - 3.0);
+        }
+        // Two entries shown by one pixel each, the first and the last of the stretch: -infinity
+        // and NaN.
+        if (c.lowFirst < std::min(c.lowLast, c.pixels)) {
+            image[c.lowFirst] = 210;
+            floats[c.lowFirst] = -inf;
+            image[std::min(c.lowLast, c.pixels) - 1] = 211;
+            floats[std::min(c.lowLast, c.pixels) - 1] = kNaN;
         }
         auto expectSame = [&](const auto& values) {
             detail::SScalePart many, single;
