@@ -229,6 +229,11 @@ TEST(ScaleFastPath, IndexStatusGathersBitsFromEveryBlock) {
         {"first pixel", {{0, 0x01}}},
         {"inside a later block", {{100, 0x04}, {101, 0x40}}},
         {"last pixel of a short last block", {{159, 0x80}}},
+        // A whole block is looked at sixteen bytes at a time: a lone bit in each sixteen.
+        {"first sixteen bytes of a whole block", {{70, 0x01}}},
+        {"second sixteen bytes of a whole block", {{86, 0x02}}},
+        {"third sixteen bytes of a whole block", {{102, 0x04}}},
+        {"last sixteen bytes of a whole block", {{127, 0x08}}},
         {"spread over every block", {{5, 0x02}, {70, 0x08}, {140, 0x10}, {158, 0x20}}},
     };
     for (const SCase& c : cases) {
