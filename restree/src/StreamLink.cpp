@@ -231,8 +231,8 @@ private:
         // Over TCP, whose stream is checked and carries no line noise, a reply that a request
         // awaits is handed on before its CRC is checked: the waiting thread checks it, and any later
         // ones that came in, while this one receives the next; this thread checks queued replies
-        // when the stream has nothing for it. Everything else is checked here, and damage is
-        // searched past.
+        // when the stream has nothing for it, or when more than a few wait unchecked. Everything
+        // else is checked here, and damage is searched past.
         wire::CFrameParser::FDefer defer;
         if (Pipelines())
             defer = [this](const unsigned char* message, std::size_t size) {
@@ -275,26 +275,38 @@ private:
             wait = !defer;
             parser.Commit(static_cast<std::size_t>(n));
             // The waiting request is woken once for all the replies that one read brought.
-            bool replied = false;
+            std::size_t replies = 0;
             while (parser.Next(payload, defer, pending))
-                replied |= Deliver(payload, pending);
-            if (replied) {
+                replies += Deliver(payload, pending) ? 1 : 0;
+            if (replies > 0) {
                 std::lock_guard<std::mutex> guard(m_mutex);
                 m_changes.fetch_add(1, std::memory_order_relaxed);
                 m_replied.notify_all();
             }
+            // A waiting thread that checks every reply it takes is slower than this thread
+            // receives them: while more than a few wait unchecked, this thread checks the latest,
+            // at most as many as this read brought, so that the two share the checks.
+            for (std::size_t checked = 0; checked < replies && CheckLastQueued(kBehind); ++checked) {
+            }
         }
     }
 
-    // With nothing to read, checks the latest reply left unchecked, leaving the earliest to the
-    // waiting thread, which takes it next; false when there is none.
-    bool CheckLastQueued() {
+    // Checks the latest reply left unchecked, leaving the earliest to the waiting thread, which
+    // takes it next, and only while more than leave wait unchecked; false when it checked none.
+    bool CheckLastQueued(std::size_t leave = 0) {
         std::unique_lock<std::mutex> guard(m_mutex);
         auto first = m_replies.begin();
         while (first != m_replies.end() && !first->second.pending)
             ++first;
         if (first == m_replies.end())
             return false;
+        if (leave > 0) {
+            std::size_t unchecked = 0;
+            for (auto at = first; at != m_replies.end() && unchecked <= leave; ++at)
+                unchecked += at->second.pending && !at->second.checking ? 1 : 0;
+            if (unchecked <= leave)
+                return false;
+        }
         for (auto last = m_replies.end(); --last != first;)
             if (last->second.pending && !last->second.checking) {
                 Check(guard, last);
@@ -354,6 +366,10 @@ private:
     // How long a thread that would sleep for the next bytes or replies of a transfer looks for
     // them first.
     static constexpr std::chrono::microseconds kSpinFor{120};
+
+    // How many replies may wait unchecked for the waiting thread before the receiving thread
+    // helps check them.
+    static constexpr std::size_t kBehind = 4;
 
     // The most bytes one read takes: several file chunks at once while a transfer streams in.
     static constexpr std::size_t kReadBytes = 256 * 1024;
