@@ -20,20 +20,9 @@ __m256d LoadFour(const double* p) {
     return _mm256_loadu_pd(p);
 }
 
-// Lowers first and raises last to the least and the greatest of eight bins held as words less
-// 32768 (signed), lane by lane.
+// Lowers first and raises last to the least and the greatest of eight bins held as unsigned
+// words, lane by lane.
 void WidenSpan(__m128i least, __m128i most, std::uint32_t& first, std::uint32_t& last) {
-    alignas(16) std::int16_t leastWords[8], mostWords[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(leastWords), least);
-    _mm_store_si128(reinterpret_cast<__m128i*>(mostWords), most);
-    for (int j = 0; j < 8; ++j) {
-        first = std::min(first, std::uint32_t(leastWords[j] + 32768));
-        last = std::max(last, std::uint32_t(mostWords[j] + 32768));
-    }
-}
-
-// The same for eight bins held as unsigned words.
-void WidenSpanUnsigned(__m128i least, __m128i most, std::uint32_t& first, std::uint32_t& last) {
     alignas(16) std::uint16_t leastWords[8], mostWords[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(leastWords), least);
     _mm_store_si128(reinterpret_cast<__m128i*>(mostWords), most);
@@ -116,7 +105,7 @@ std::size_t BinWords(const T* values, std::size_t n, FourBins fourBins, std::uin
     }
     if (kCount && k > 0) {
         CountWords(histogram, pending);
-        WidenSpanUnsigned(least, most, *first, *last);
+        WidenSpan(least, most, *first, *last);
     }
     return k;
 }
@@ -164,12 +153,10 @@ std::size_t FloatLinearBins(const float* values, std::size_t n, float lo, float 
     const __m256 vlo = _mm256_set1_ps(lo), vhi = _mm256_set1_ps(hi), vfactor = _mm256_set1_ps(factor);
     const __m256 vzero = _mm256_setzero_ps(), vlimit = _mm256_set1_ps(2147483648.0f);
     const __m256i vtop = _mm256_set1_epi32(int(top));
-    const __m128i half = _mm_set1_epi32(32768), back = _mm_set1_epi16(-32768);
     std::optional<CFrameCounter> counter;
     if constexpr (kFrame)
         counter.emplace(*frame);
-    // The least and the greatest bin less 32768, as signed words.
-    __m128i least = _mm_set1_epi16(0x7FFF), most = _mm_set1_epi16(-32768);
+    __m128i least = _mm_set1_epi16(-1), most = _mm_setzero_si128();
     alignas(32) std::uint32_t b[8];
     std::size_t k = 0;
     for (; k + 8 <= n; k += 8) {
@@ -185,13 +172,11 @@ std::size_t FloatLinearBins(const float* values, std::size_t n, float lo, float 
         const __m256i held = _mm256_blendv_epi8(t, vtop, _mm256_cmpgt_epi32(t, vtop));
         const __m256i bin = _mm256_and_si256(inside, held);
         _mm256_store_si256(reinterpret_cast<__m256i*>(b), bin);
-        // The eight bins (0 to 65535) as 16-bit words in one store: moved down by 32768 they fit
-        // the signed saturating pack, and moved back up after it.
-        const __m128i words = _mm_packs_epi32(_mm_sub_epi32(_mm256_castsi256_si128(bin), half),
-                                              _mm_sub_epi32(_mm256_extracti128_si256(bin, 1), half));
-        least = _mm_min_epi16(least, words);
-        most = _mm_max_epi16(most, words);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + k), _mm_xor_si128(words, back));
+        // The eight bins (0 to 65535) as 16-bit words in one store by the unsigned saturating pack.
+        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(bin), _mm256_extracti128_si256(bin, 1));
+        least = _mm_min_epu16(least, words);
+        most = _mm_max_epu16(most, words);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + k), words);
         for (int j = 0; j < 8; ++j)
             ++histogram[b[j]];
         if constexpr (kFrame)

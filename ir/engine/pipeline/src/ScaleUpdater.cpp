@@ -13,28 +13,7 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tyx::ir {
-
-namespace {
-
-// Whether any of the 64 bytes from bytes is non-zero.
-bool AnyBlockByteSet(const std::uint8_t* bytes) {
-#if defined(__SSE2__)
-    const auto at = [bytes](int offset) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + offset));
-    };
-    const __m128i any = _mm_or_si128(_mm_or_si128(at(0), at(16)), _mm_or_si128(at(32), at(48)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF;
-#else
-    return tyx::AnyByteSet(bytes, 64);
-#endif
-}
-
-} // namespace
 
 CScaleUpdater::CScaleUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois,
                              CSegmentationUpdater* segmentation)
@@ -350,7 +329,7 @@ void CScaleUpdater::Update() {
             m_statusTables[slot].fill(0);
     }
     auto gather = [&](std::size_t first, std::size_t last) {
-        constexpr std::uint32_t kBlock = 64; // AnyBlockByteSet's bytes
+        constexpr std::uint32_t kBlock = 64;
         // Locals the tables' byte stores cannot alias, so that nothing is fetched again per pixel.
         std::uint8_t* __restrict table = m_statusTables[detail::SlotIn(slots)].data();
         const std::uint8_t* __restrict bits = status;
@@ -359,7 +338,7 @@ void CScaleUpdater::Update() {
             const std::size_t end = std::min<std::size_t>(last, start + kBlock);
             // A whole block is looked at with a count known here, which the check unrolls; where
             // the processor has SSE2, sixteen bytes to a load.
-            if (end - start == kBlock ? !AnyBlockByteSet(bits + start)
+            if (end - start == kBlock ? !tyx::AnyByteSet(bits + start, kBlock)
                                       : !tyx::AnyByteSet(bits + start, end - start))
                 continue;
             std::size_t i = start;
