@@ -9,6 +9,7 @@
 #include "MjpgAssembler.h"
 #include "RtcpPackets.h"
 #include "RtpPacket.h"
+#include "RtpReorder.h"
 
 #include <cstring>
 #include <shared_mutex>
@@ -228,10 +229,28 @@ void RtpStream::RtpProc() {
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
     }
     const std::unique_ptr<CRtpAssembler> assembler = MakeAssembler(m_format, m_width, m_height);
+    // Packets reach the assembler in sequence order; a frame the assembler completes goes to the
+    // callback. False once the stream is stopping.
+    auto assemble = [&](const SRtpPacket& packet) {
+        if (!assembler->Feed(packet.sequence, packet.timestamp, packet.marker, packet.payload,
+                             packet.payloadSize))
+            return true;
+        std::lock_guard<std::mutex> lock(m_deliverLock);
+        if (m_stopping)
+            return false;
+        m_frameCallback(m_frameContext, const_cast<std::uint8_t*>(assembler->frame()),
+                        static_cast<std::uint32_t>(assembler->frameSize()));
+        return true;
+    };
+    CRtpReorderWindow window;
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastPacket = Clock::now();
     while (!m_stopping) {
         const ssize_t received = ::recv(fd, datagram.data(), datagram.size(), 0);
+        // Held packets wait at most the window's bound, checked at every packet and at least at
+        // every receive time-out.
+        if (window.holding() && !window.Expire(Clock::now(), assemble))
+            break;
         SRtpPacket packet;
         if (received < 0 ||
             (received > 0 && !ParseRtpPacket(datagram.data(), static_cast<std::size_t>(received), packet))) {
@@ -253,14 +272,8 @@ void RtpStream::RtpProc() {
             std::lock_guard<tyx::CSRWLock> lock(m_statsLock);
             m_source->Receive(packet.ssrc, packet.sequence);
         }
-        if (!assembler->Feed(packet.sequence, packet.timestamp, packet.marker, packet.payload,
-                             packet.payloadSize))
-            continue;
-        std::lock_guard<std::mutex> lock(m_deliverLock);
-        if (m_stopping)
+        if (!window.Push(packet, lastPacket, assemble))
             break;
-        m_frameCallback(m_frameContext, const_cast<std::uint8_t*>(assembler->frame()),
-                        static_cast<std::uint32_t>(assembler->frameSize()));
     }
 }
 

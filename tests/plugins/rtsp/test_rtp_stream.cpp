@@ -279,6 +279,83 @@ TEST(StreamPair, TwoStreamsGetDifferentSsrcs) {
     EXPECT_NE(ssrcs[0], ssrcs[1]);
 }
 
+// Raw frames of eight one-line packets whose bytes all follow from the frame's number, so that a
+// frame put together from packets of two frames, or with a line missing, shows.
+struct SFrameCheck {
+    static constexpr unsigned kLines = 8;
+    static constexpr unsigned kLineBytes = 64;
+    static std::uint8_t Byte(unsigned frame, unsigned line, unsigned i) {
+        return static_cast<std::uint8_t>(frame * 5 + line * 3 + i);
+    }
+    static void Deliver(void* context, void* data, std::uint32_t bytes) {
+        auto* check = static_cast<SFrameCheck*>(context);
+        const auto* b = static_cast<const std::uint8_t*>(data);
+        bool whole = bytes == kLines * kLineBytes;
+        for (unsigned line = 0; whole && line < kLines; ++line)
+            for (unsigned i = 0; whole && i < kLineBytes; ++i)
+                whole = b[line * kLineBytes + i] == static_cast<std::uint8_t>(b[0] + line * 3 + i);
+        std::lock_guard<std::mutex> lock(check->lock);
+        ++(whole ? check->whole : check->damaged);
+        check->changed.notify_all();
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    int whole = 0;
+    int damaged = 0;
+};
+
+// A network that swaps neighbouring datagrams costs no frame: with one in ten packets swapped with
+// the next (frame boundaries included) and one packet lost in a few frames, every frame whose
+// packets all arrived comes out whole, and no damaged frame at all.
+TEST_F(Stream, ReorderedPacketsCostNoFrameAndALostOneOnlyItsOwn) {
+    constexpr unsigned kFrames = 300;
+    SFrameCheck check;
+    ASSERT_TRUE(m_stream.StartGrabbing("FCAM", &SFrameCheck::Deliver, &check));
+    std::vector<Bytes> packets;
+    unsigned complete = 0;
+    std::uint16_t seq = 1000;
+    for (unsigned frame = 0; frame < kFrames; ++frame) {
+        // Every 60th frame, from the 7th, loses its third packet.
+        const bool losesOne = frame % 60 == 7;
+        complete += losesOne ? 0 : 1;
+        for (unsigned line = 0; line < SFrameCheck::kLines; ++line, ++seq) {
+            Bytes data(SFrameCheck::kLineBytes);
+            for (unsigned i = 0; i < data.size(); ++i)
+                data[i] = SFrameCheck::Byte(frame, line, i);
+            if (losesOne && line == 2)
+                continue;
+            packets.push_back(Datagram(seq, frame * 3000, line + 1 == SFrameCheck::kLines,
+                                       Fcam({{SFrameCheck::kLineBytes / 2, line, 0}}, data)));
+        }
+    }
+    // One in ten, from a fixed seed, swapped with the packet after it.
+    std::uint32_t random = 12345;
+    unsigned swapped = 0;
+    for (std::size_t i = 0; i + 1 < packets.size(); ++i) {
+        random = random * 1103515245u + 12345u;
+        if ((random >> 16) % 10 == 0) {
+            std::swap(packets[i], packets[i + 1]);
+            ++swapped;
+            ++i;
+        }
+    }
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        m_peer.SendTo(m_stream.clientRtpPort(), packets[i]);
+        // A frame's packets go out together, frames a little apart, as a camera sends them.
+        if (i % SFrameCheck::kLines == 0)
+            std::this_thread::sleep_for(200us);
+    }
+    {
+        std::unique_lock<std::mutex> lock(check.lock);
+        check.changed.wait_for(lock, kWait, [&] { return check.whole + check.damaged >= int(complete); });
+    }
+    ASSERT_TRUE(m_stream.StopGrabbing());
+    std::lock_guard<std::mutex> lock(check.lock);
+    EXPECT_GT(swapped, packets.size() / 20) << "the test swaps enough to matter";
+    EXPECT_EQ(check.whole, int(complete)) << swapped << " pairs swapped";
+    EXPECT_EQ(check.damaged, 0);
+}
+
 // Start and stop while packets flow, many times: no thread outlives its stop (also under
 // ThreadSanitizer).
 TEST(StreamSoak, StartAndStopUnderTraffic) {
