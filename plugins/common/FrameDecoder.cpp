@@ -119,9 +119,13 @@ void CFrameDecoder::SetFrameSize(std::uint16_t width, std::uint16_t height, std:
     m_buffer.assign(m_imageCapacity, 0);
     m_decoded = 0;
     m_trailer = trailer;
+    m_dropLogged = false;
 }
 
 void CFrameDecoder::LogDropped(const char* kind, std::size_t size, const char* why) const {
+    if (m_dropLogged)
+        return;
+    m_dropLogged = true;
     tyx::logger().WriteLine("%s: %s frame of %zu bytes dropped (%s).", m_owner.c_str(), kind, size, why);
 }
 

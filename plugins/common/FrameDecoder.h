@@ -17,8 +17,9 @@
 // calibration chunk of a GigE Vision frame, the sender's bytes of an RTP JPEG-LS frame); without,
 // the image is a frame as soon as it is decoded.
 //
-// One thread at a time: the receiver's while streaming, the owner's between streams. Refused
-// streams are logged with the owner's name given at construction.
+// One thread at a time: the receiver's while streaming, the owner's between streams. The first
+// refused stream after each SetFrameSize (one a stream, where a start sizes the decoder) is logged
+// with the owner's name given at construction; the ones after it are refused without a line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -65,6 +66,7 @@ private:
     std::vector<std::uint8_t> m_scratch; // a JPEG stream with its end-of-image marker added
     std::size_t m_imageCapacity = 0;     // what a decoder may write
     std::size_t m_decoded = 0;
+    mutable bool m_dropLogged = false;
     std::uint16_t m_width = 0; // of the image waiting
     std::uint16_t m_height = 0;
     bool m_trailer = false;

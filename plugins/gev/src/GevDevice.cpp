@@ -357,6 +357,11 @@ bool CGevDevice::continuousPaused() {
     return m_pausedCallback != nullptr;
 }
 
+bool CGevDevice::linkLost() {
+    std::lock_guard<std::mutex> lock(m_pairLock);
+    return m_lostPaused.load();
+}
+
 bool CGevDevice::StartContinuous(FrameCallback callback, void* context) {
     try {
         std::lock_guard<std::recursive_mutex> lock(m_stateLock);
@@ -413,9 +418,11 @@ bool CGevDevice::StopContinuous() {
         std::lock_guard<std::mutex> pair(m_pairLock);
         if (!m_lostPaused)
             return false;
+        m_lostPaused = false;
         m_pausedCallback = nullptr;
         m_pausedContext = nullptr;
-        m_lostPaused = false;
+        m_callback = nullptr;
+        m_context = nullptr;
     }
     // The loss may have come while this call waited for the lock: its attempts end too (the
     // thread is joined without the state lock, which its resume takes).
@@ -613,11 +620,10 @@ void CGevDevice::LinkDisconnectedProc() {
         wasStreaming = m_stream.grabbing();
         m_stream.StopGrabbing();
         if (wasStreaming) {
+            // A lost stream stands paused and still runs: the frame pair stays for the resume.
             std::lock_guard<std::mutex> pair(m_pairLock);
             m_pausedCallback = m_callback;
             m_pausedContext = m_context;
-            m_callback = nullptr;
-            m_context = nullptr;
             m_lostPaused = true;
         }
     }

@@ -7,8 +7,9 @@
 // JPEG-LS frames are decoded first (the shared CFrameDecoder); a frame of another size than the one
 // GetFrameSize answers is dropped and counted, never delivered. A lost link is mended by
 // reconnecting every kReconnectMs until Close or StopContinuous: meanwhile the stream is paused by
-// the loss (linkLost), and it resumes only once the camera has taken its stream settings back
-// (GevResume.cpp), else it stays paused and the log says why.
+// the loss (linkLost; continuousRunning and continuousPaused are true with it, and a resume clears
+// paused and lost in one step), and it resumes only once the camera has taken its stream settings
+// back (GevResume.cpp), else it stays paused and the log says why.
 //
 // Stopping and closing a device whose camera has gone return within about one command time-out:
 // their commands to a quiet camera are skipped, and the threads they end stop waiting on the
@@ -67,7 +68,7 @@ public:
     bool StopContinuous() override;
     bool PauseContinuous() override;
     bool ResumeContinuous() override;
-    bool linkLost() override { return m_lostPaused.load(); }
+    bool linkLost() override;
 
     // Frames dropped since Open because their size was not the frame size.
     std::uint64_t droppedFrames() const { return m_dropped.load(); }
@@ -132,13 +133,15 @@ private:
     // Serialises the stream's start and stop (recursive: SetFrameSize pauses and resumes while
     // holding it). Held across network commands, so the state queries never take it.
     std::recursive_mutex m_stateLock;
-    // Guards the two callback pairs; never held across a network command.
+    // Guards the two callback pairs and their change with m_lostPaused, so that running, paused
+    // and lost are read as one state; never held across a network command.
     mutable std::mutex m_pairLock;
     FrameCallback m_callback = nullptr;
     void* m_context = nullptr;
     FrameCallback m_pausedCallback = nullptr;
     void* m_pausedContext = nullptr;
-    // The paused pair was stored by a lost link (not by PauseContinuous).
+    // The paused pair was stored by a lost link (not by PauseContinuous); the frame pair stays
+    // stored with it. Changes under m_pairLock.
     std::atomic<bool> m_lostPaused{false};
     // The expected frame: pixels and bytes per pixel (0: not known), published for the receiver.
     std::atomic<std::uint64_t> m_framePixels{0};

@@ -178,21 +178,17 @@ void CGevDevice::ResumeAfterLoss() {
         tyx::cam::LogCaught("CGevDevice::ResumeAfterLoss");
     }
     if (!started) {
-        // Still paused: the stored callback is the paused one alone (the receiver joined first).
+        // Still paused by the loss, and still running: both pairs stay (the receiver joined first).
         m_stream.StopGrabbing();
-        {
-            std::lock_guard<std::mutex> pair(m_pairLock);
-            m_callback = nullptr;
-            m_context = nullptr;
-        }
         tyx::logger().WriteLine("CGevDevice: the stream of %s did not start again: it stays paused.",
                                 m_cameraIp.c_str());
         return;
     }
+    // Paused and lost end together, under the pair lock that the state queries take.
     std::lock_guard<std::mutex> pair(m_pairLock);
+    m_lostPaused = false;
     m_pausedCallback = nullptr;
     m_pausedContext = nullptr;
-    m_lostPaused = false;
 }
 
 } // namespace tyx::cam

@@ -11,6 +11,7 @@
 #include "RtpPacket.h"
 #include "RtpReorder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <shared_mutex>
 #include <string_view>
@@ -206,6 +207,13 @@ bool RtpStream::SetLinkLostCallback(LinkLostCallback callback, void* context,
     return true;
 }
 
+void RtpStream::RestartLinkWatch() {
+    // Under the receiver's lock, so that a report it is about to make sees the new start.
+    std::lock_guard<std::mutex> lock(m_deliverLock);
+    m_watchFrom.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
+    m_linkLost.store(false, std::memory_order_release);
+}
+
 bool RtpStream::Teardown() {
     const bool stopped = StopGrabbing();
     std::lock_guard<std::mutex> lock(m_serverLock);
@@ -259,6 +267,10 @@ void RtpStream::RtpProc() {
                 std::lock_guard<std::mutex> lock(m_deliverLock);
                 if (m_stopping)
                     break;
+                const Clock::time_point watchFrom{
+                    Clock::duration(m_watchFrom.load(std::memory_order_acquire))};
+                if (Clock::now() - std::max(lastPacket, watchFrom) < m_linkTimeout)
+                    continue;
                 m_linkLost.store(true, std::memory_order_release);
                 m_linkLostCallback(m_linkLostContext);
             }

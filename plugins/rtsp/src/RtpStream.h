@@ -69,6 +69,10 @@ public:
     bool SetLinkLostCallback(LinkLostCallback callback, void* context,
                              std::chrono::milliseconds timeout = kDefaultLinkTimeout);
     bool linkLost() const { return m_linkLost.load(std::memory_order_acquire); }
+    // The owner plays a stream again that it paused at the server: the silence counts from now,
+    // and linkLost() answers false until the link time-out passes without a packet (the callback
+    // is then called again). Any time, grabbing or not.
+    void RestartLinkWatch();
 
     bool grabbing() const { return m_frameCallback != nullptr; }
     bool isSetup() const;
@@ -98,6 +102,9 @@ private:
     void* m_linkLostContext = nullptr;
     std::chrono::milliseconds m_linkTimeout = kDefaultLinkTimeout;
     std::atomic<bool> m_linkLost{false};
+    // When RestartLinkWatch last ran (steady clock ticks): the silence counts from the later of it
+    // and the last packet.
+    std::atomic<std::chrono::steady_clock::rep> m_watchFrom{0};
     int m_width = 0;
     int m_height = 0;
     // Guards m_serverAddr and m_serverPort between the owner (MoveServer) and the RTCP sender.

@@ -28,9 +28,12 @@ using Clock = std::chrono::steady_clock;
 struct SReader {
     int socket;
     Clock::time_point deadline;
+    int abort = -1;
     bool timedOut = false;
+    bool aborted = false;
 
-    // Waits until bytes can be read; false once the deadline has passed.
+    // Waits until bytes can be read; false once the deadline has passed or the abort descriptor
+    // can be read.
     bool Wait() {
         for (;;) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -38,8 +41,12 @@ struct SReader {
                 timedOut = true;
                 return false;
             }
-            pollfd p{socket, POLLIN, 0};
-            const int ready = ::poll(&p, 1, static_cast<int>(left));
+            pollfd p[2] = {{socket, POLLIN, 0}, {abort, POLLIN, 0}};
+            const int ready = ::poll(p, abort >= 0 ? 2 : 1, static_cast<int>(left));
+            if (ready > 0 && abort >= 0 && p[1].revents != 0) {
+                aborted = true;
+                return false;
+            }
             if (ready > 0)
                 return true;
             if (ready < 0 && errno != EINTR)
@@ -146,13 +153,20 @@ bool SHeaderNameEqual::operator()(std::string_view a, std::string_view b) const 
 }
 
 int RtspCommand(int socket, const std::string& request, RtspHeaders& headers, std::string& body,
-                std::chrono::milliseconds timeout) {
-    SReader reader{socket, Clock::now() + timeout};
-    const auto failed = [&reader] { return reader.timedOut ? kRtspTimedOut : -1; };
+                std::chrono::milliseconds timeout, int abort) {
     // MSG_NOSIGNAL: a server that has gone away fails the request instead of ending the process.
     const ssize_t sent = ::send(socket, request.data(), request.size(), MSG_NOSIGNAL);
     if (sent < 0 || static_cast<std::size_t>(sent) != request.size())
         return -1;
+    return RtspReadReply(socket, headers, body, timeout, abort);
+}
+
+int RtspReadReply(int socket, RtspHeaders& headers, std::string& body, std::chrono::milliseconds timeout,
+                  int abort) {
+    SReader reader{socket, Clock::now() + timeout, abort};
+    const auto failed = [&reader] {
+        return reader.aborted ? kRtspAborted : reader.timedOut ? kRtspTimedOut : -1;
+    };
     headers.clear();
     body.clear();
 
@@ -194,10 +208,24 @@ int RtspCommand(int socket, const std::string& request, RtspHeaders& headers, st
     return status;
 }
 
-bool RtspCheckSequence(const RtspHeaders& headers, std::uint32_t cseq) {
+namespace {
+
+// The reply's "CSeq" as a number; false without one that reads as one.
+bool ReplySequence(const RtspHeaders& headers, std::uint32_t& value) {
     const auto found = headers.find("CSeq");
+    return found != headers.end() && ParseDecimal(found->second, value);
+}
+
+} // namespace
+
+bool RtspCheckSequence(const RtspHeaders& headers, std::uint32_t cseq) {
     std::uint32_t value = 0;
-    return found != headers.end() && ParseDecimal(found->second, value) && value == cseq;
+    return ReplySequence(headers, value) && value == cseq;
+}
+
+bool RtspEarlierSequence(const RtspHeaders& headers, std::uint32_t cseq) {
+    std::uint32_t value = 0;
+    return ReplySequence(headers, value) && value < cseq;
 }
 
 std::vector<std::string> split(std::string_view text, std::string_view delimiters) {

@@ -135,6 +135,9 @@ void CVURKRTSPDevice::AppendFormats(const SdpDesc& desc, const char* prefix, con
 void CVURKRTSPDevice::EndAcquisition() {
     m_mender.Stop();
     std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    // An attempt that the stop abandoned has closed the connection it had; one that had just
+    // succeeded left a session that is torn down below like any other.
+    m_session.ClearAbort();
     if (m_stream.grabbing())
         m_stream.StopGrabbing();
     m_stream.Teardown();
@@ -221,6 +224,12 @@ bool CVURKRTSPDevice::StartContinuous(FrameCallback callback, void* context) {
         return false;
     }
     std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    // A loss can have left no connection (the mender's last attempt closed it): a start connects.
+    if (!m_session.connected() && !m_session.Connect(m_ip.c_str(), kRtspPort)) {
+        tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Failed to connect to RTSP server on %s.",
+                                m_ip.c_str());
+        return false;
+    }
     std::string streamPath;
     std::string controlPath;
     if (row->stream == ERtspStream::raw) {
@@ -246,11 +255,17 @@ bool CVURKRTSPDevice::StartContinuous(FrameCallback callback, void* context) {
         m_stream.Teardown();
         return false;
     }
-    if (!m_stream.SetupServer(m_ip.c_str(), m_session.serverRtcpPort())) {
-        tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Server RTP setup failed.");
+    // From here a failure tears the session down as well, so that the next start sets up again.
+    const auto fail = [this](const char* line) {
+        tyx::logger().WriteLine("%s", line);
         m_stream.Teardown();
+        m_session.Teardown();
+        m_decodedCallback = nullptr;
+        m_decodedContext = nullptr;
         return false;
-    }
+    };
+    if (!m_stream.SetupServer(m_ip.c_str(), m_session.serverRtcpPort()))
+        return fail("CVURKRTSPDevice::StartContinuous: Server RTP setup failed.");
     // JPEG headers carry 0 for a side above 2040 pixels: the description's size stands in.
     if (row->stream == ERtspStream::mjpg)
         m_stream.SetFrameSize(format->width, format->height);
@@ -259,6 +274,9 @@ bool CVURKRTSPDevice::StartContinuous(FrameCallback callback, void* context) {
     m_streamHost = m_ip.c_str();
     m_streamPath = streamPath;
     m_controlPath = controlPath;
+    m_streamKind = row->stream;
+    m_streamFormat = *format;
+    m_otherFormatLogged = false;
     m_stream.SetLinkLostCallback(&CVURKRTSPDevice::OnLinkLost, this);
     // Compressed frames go through the decoder, sized for the chosen format, before the callback.
     RtpStream::FrameCallback receiverCallback = callback;
@@ -276,41 +294,26 @@ bool CVURKRTSPDevice::StartContinuous(FrameCallback callback, void* context) {
         receiverCallback = &CVURKRTSPDevice::OnCompressedFrame;
         receiverContext = this;
     }
-    if (!m_stream.StartGrabbing(row->formatName, receiverCallback, receiverContext)) {
-        tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Failed to start RTP reciever.");
-        m_stream.Teardown();
-        m_session.Teardown();
-        m_decodedCallback = nullptr;
-        m_decodedContext = nullptr;
-        return false;
-    }
-    if (!m_session.Play()) {
-        tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Failed to play RTSP session.");
-        m_stream.StopGrabbing();
-        m_decodedCallback = nullptr;
-        m_decodedContext = nullptr;
-        return false;
-    }
+    if (!m_stream.StartGrabbing(row->formatName, receiverCallback, receiverContext))
+        return fail("CVURKRTSPDevice::StartContinuous: Failed to start RTP reciever.");
+    if (!m_session.Play())
+        return fail("CVURKRTSPDevice::StartContinuous: Failed to play RTSP session.");
     m_callback = callback;
     m_context = context;
     m_wantPlaying.store(true, std::memory_order_release);
     m_acquiring.store(true, std::memory_order_release);
     m_mender.Start([this] { return Reconnect(); },
                    [this] { return m_stream.linkLost() && m_wantPlaying.load(std::memory_order_acquire); },
-                   kMendRetry);
+                   kMendRetry, [this] { m_session.Abort(); });
     return true;
 }
 
 bool CVURKRTSPDevice::StopContinuous() {
-    m_mender.Stop();
-    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
-    // A receiver left running after "/Paused" true stops here too.
-    if (!m_session.playing() && !m_stream.grabbing())
-        return false;
-    if (m_session.playing())
-        m_session.Pause();
+    // A receiver left running after "/Paused" true stops here too. The teardown pauses a playing
+    // session first, both requests within one time-out.
+    const bool running = m_session.playing() || m_stream.grabbing();
     EndAcquisition();
-    return true;
+    return running;
 }
 
 bool CVURKRTSPDevice::PauseContinuous() {
@@ -337,6 +340,9 @@ bool CVURKRTSPDevice::linkLost() {
 
 void CVURKRTSPDevice::OnLinkLost(void* context) {
     auto* device = static_cast<CVURKRTSPDevice*>(context);
+    // Paused through "/Paused": silent by request, nothing is lost.
+    if (!device->m_wantPlaying.load(std::memory_order_acquire))
+        return;
     tyx::logger().WriteLine("CVURKRTSPDevice::linkLost: No RTP packets from %s; the camera is lost.",
                             device->m_streamHost.c_str());
     device->m_mender.Signal();
@@ -384,6 +390,19 @@ bool CVURKRTSPDevice::Reconnect() {
     m_session.Disconnect();
     if (!m_session.Connect(m_streamHost.c_str(), kRtspPort))
         return false;
+    // A camera that restarted may have another size for the stream now, and every frame of it
+    // would be refused: such a stream is not played.
+    const SdpDesc desc = m_session.Describe(RtspStreamRow(m_streamKind).describePath);
+    if (!desc.valid() || !StillOffered(desc)) {
+        if (desc.valid() && !m_otherFormatLogged) {
+            m_otherFormatLogged = true;
+            tyx::logger().WriteLine("CVURKRTSPDevice::linkLost: %s no longer describes the %d x %d stream: "
+                                    "the stream stays paused.",
+                                    m_streamHost.c_str(), m_streamFormat.width, m_streamFormat.height);
+        }
+        m_session.Disconnect();
+        return false;
+    }
     if (!m_session.Setup(m_streamPath.c_str(), m_controlPath.c_str(), m_stream.clientRtpPort(),
                          m_stream.clientRtcpPort()) ||
         !m_session.Play()) {
@@ -392,8 +411,20 @@ bool CVURKRTSPDevice::Reconnect() {
     }
     // The new session may have its RTCP port elsewhere: the receiver reports follow it.
     m_stream.MoveServer(m_streamHost.c_str(), m_session.serverRtcpPort());
+    m_otherFormatLogged = false;
     tyx::logger().WriteLine("CVURKRTSPDevice::linkLost: New RTSP session with %s.", m_streamHost.c_str());
     return true;
+}
+
+bool CVURKRTSPDevice::StillOffered(const SdpDesc& desc) const {
+    const SRtspStreamRow& row = RtspStreamRow(m_streamKind);
+    for (const SdpMedia& media : desc.media)
+        for (const SdpFormat& format : media.formats)
+            if (HasEncoding(format, row.encodingPrefix) && format.width == m_streamFormat.width &&
+                format.height == m_streamFormat.height &&
+                (m_streamKind != ERtspStream::raw || format.payloadType == m_streamFormat.payloadType))
+                return true;
+    return false;
 }
 
 bool CVURKRTSPDevice::getFrameRate(tyx::CString, tyx::CVariant& value) {
@@ -444,7 +475,9 @@ bool CVURKRTSPDevice::Playing() {
 }
 
 bool CVURKRTSPDevice::getPause(tyx::CString, tyx::CVariant& value) {
-    value = tyx::CVariant(!Playing());
+    // The session's own flag, without the session lock: a stop or an attempt of the mender may
+    // hold it while it waits on the camera.
+    value = tyx::CVariant(!m_session.playing());
     return true;
 }
 
@@ -452,10 +485,13 @@ bool CVURKRTSPDevice::setPause(tyx::CString, tyx::CVariant value) {
     const bool pause = value.ToBool();
     std::lock_guard<std::recursive_mutex> session(m_sessionLock);
     if (pause != !m_session.playing()) {
-        if (pause)
+        if (pause) {
             m_session.Pause();
-        else
+        } else {
+            // The silence of the pause was by request: a loss counts from the resume on.
+            m_stream.RestartLinkWatch();
             m_session.Play();
+        }
     }
     // What the owner wants, whatever the camera answered: a lost stream is mended only while it
     // should play.

@@ -7,8 +7,8 @@
 //
 // The device properties "/FrameRate", "/Paused", "/InitialFrameRate" and "/UseInitialFrameRate"
 // let controllers set the frame rate and pause the stream at the server. The operations are
-// called without a lock of the device's own: callers serialise them. linkLost() alone may be
-// asked from any thread.
+// called without a lock of the device's own: callers serialise them. linkLost() and a read of
+// "/Paused" may be asked from any thread, and never wait on the network.
 //
 // Raw frames reach the callback as they arrive. Compressed frames are decoded first, on the RTP
 // receiver's thread, so that the callback always receives uncompressed pixels of the requested
@@ -19,10 +19,19 @@
 // A frame that does not decode, or whose image is not the stream format's size and sample width,
 // is dropped (the first of a stream is logged).
 //
-// A stream whose camera falls silent counts as lost; while it is, a mender thread sets a new
-// session up on the receiver's ports a second apart (the session lock keeps it apart from the
-// owner's calls), until packets flow again or acquisition stops. The receiver reports of a mended
-// stream go to the new session's server port.
+// A stream whose camera falls silent counts as lost; while it is, it stands paused as well as
+// running (continuousRunning, continuousPaused and linkLost all true, and all three change together
+// when packets flow again), and a mender thread sets a new session up on the receiver's ports a
+// second apart (the session lock keeps it apart from the owner's calls), until packets flow again
+// or acquisition stops. Each attempt describes the stream again first: a camera that came back
+// with another size for it is not played (the stream stays paused and lost, and the log says so
+// once a loss), since none of its frames would fit. The receiver reports of a mended stream go to
+// the new session's server port.
+//
+// Stopping waits for at most one exchange with the camera (PAUSE and TEARDOWN share one time-out);
+// a mender's attempt in flight is abandoned at once. Reading "/Paused" never waits on the network.
+// A start that fails tears down what it had set up, so that the next start sets up again; a
+// start after a loss that left no connection connects again first.
 #include "FrameDecoder.h"
 #include "RtpStream.h"
 #include "RtspFormats.h"
@@ -65,7 +74,7 @@ public:
     using IDevice::GetFrameSize;
     void GetContinuousCallback(FrameCallback& callback, void*& context) override;
     bool continuousRunning() override { return m_callback != nullptr; }
-    bool continuousPaused() override { return m_pausedCallback != nullptr; }
+    bool continuousPaused() override { return m_pausedCallback != nullptr || linkLost(); }
     bool StartContinuous(FrameCallback callback, void* context) override;
     // Stops the receiver and tears stream and session down; false when nothing was running.
     bool StopContinuous() override;
@@ -73,7 +82,8 @@ public:
     bool ResumeContinuous() override;
     // True while acquisition runs, the stream should play and no RTP packet has come for the
     // stream's link time-out; false again once packets arrive. A stream paused through "/Paused"
-    // is silent by request and never counts as lost.
+    // is silent by request and never counts as lost: neither while it is paused nor, once played
+    // again, before a whole link time-out has passed without a packet.
     bool linkLost() override;
 
     // Every format of the last video Open, in SDP order.
@@ -100,8 +110,12 @@ private:
     void EndAcquisition();
     // On the RTP receiver's thread, once per loss: logs it and wakes the mender.
     static void OnLinkLost(void* context);
-    // One attempt of the mender: a new session on the receiver's ports, played.
+    // One attempt of the mender: a new session on the receiver's ports, played, when the camera
+    // still describes the stream's format.
     bool Reconnect();
+    // Whether desc still has the format the stream was set up with (the same size; for the raw
+    // stream, whose path names it, the same payload type).
+    bool StillOffered(const SdpDesc& desc) const;
     // On the RTP receiver's thread: a compressed frame decoded and handed to the frame callback.
     static void OnCompressedFrame(void* context, void* data, std::uint32_t bytes);
 
@@ -112,10 +126,14 @@ private:
     std::uint16_t m_height = 0;
     tyx::SGuid m_pixelType;
     tyx::CString m_ip;
-    // The camera's address and the session's paths while acquiring, for the mender.
+    // The camera's address, the session's paths and the format while acquiring, for the mender.
     std::string m_streamHost;
     std::string m_streamPath;
     std::string m_controlPath;
+    ERtspStream m_streamKind = ERtspStream::raw;
+    SdpFormat m_streamFormat;
+    // The mender has logged that the camera describes another format (once a loss).
+    bool m_otherFormatLogged = false;
     tyx::TArray<SFormat> m_formats;
     FrameCallback m_pausedCallback = nullptr;
     void* m_pausedContext = nullptr;

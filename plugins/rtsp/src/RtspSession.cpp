@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -45,8 +46,9 @@ bool IsSdpType(std::string_view value) {
 }
 
 // Connects fd to address by deadline: a host that drops the connection request (gone, or
-// behind a filter) fails at the deadline instead of after the system's minutes of retries.
-bool ConnectBy(int fd, const sockaddr_in& address, Clock::time_point deadline) {
+// behind a filter) fails at the deadline instead of after the system's minutes of retries, and at
+// once when abort can be read.
+bool ConnectBy(int fd, const sockaddr_in& address, Clock::time_point deadline, int abort) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
         return false;
@@ -57,8 +59,10 @@ bool ConnectBy(int fd, const sockaddr_in& address, Clock::time_point deadline) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0)
                 return false;
-            pollfd p{fd, POLLOUT, 0};
-            const int ready = ::poll(&p, 1, static_cast<int>(left));
+            pollfd p[2] = {{fd, POLLOUT, 0}, {abort, POLLIN, 0}};
+            const int ready = ::poll(p, abort >= 0 ? 2 : 1, static_cast<int>(left));
+            if (ready > 0 && abort >= 0 && p[1].revents != 0)
+                return false;
             if (ready > 0)
                 break;
             if (ready < 0 && errno != EINTR)
@@ -74,8 +78,28 @@ bool ConnectBy(int fd, const sockaddr_in& address, Clock::time_point deadline) {
 
 } // namespace
 
+RtspSession::RtspSession() : m_abort(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
 RtspSession::~RtspSession() {
     Disconnect();
+    if (m_abort >= 0)
+        ::close(m_abort);
+}
+
+void RtspSession::Abort() {
+    if (m_abort < 0)
+        return;
+    // A write that fails finds the counter full: readable already.
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_abort, &one, sizeof one);
+}
+
+void RtspSession::ClearAbort() {
+    if (m_abort < 0)
+        return;
+    // Reading zeroes the counter; a read that fails found it zero.
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(m_abort, &count, sizeof count);
 }
 
 std::string RtspSession::Url(const std::string& path) const {
@@ -97,8 +121,15 @@ bool RtspSession::Fail(const char* method, const char* why) {
 int RtspSession::Exchange(const char* method, const std::string& path, const std::string& request,
                           std::uint32_t cseq, RtspHeaders& headers, std::string& body,
                           Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    int status = RtspCommand(m_socket, request, headers, body, std::max(left, std::chrono::milliseconds(0)));
+    const auto left = [deadline] {
+        return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                        std::chrono::milliseconds(0));
+    };
+    int status = RtspCommand(m_socket, request, headers, body, left(), m_abort);
+    // The late reply of a request that gave up comes first: it is passed over, and so is every
+    // other one before this request's own.
+    while (status >= 0 && RtspEarlierSequence(headers, cseq))
+        status = RtspReadReply(m_socket, headers, body, left(), m_abort);
     std::string error = method;
     error += ' ';
     error += path;
@@ -107,6 +138,8 @@ int RtspSession::Exchange(const char* method, const std::string& path, const std
         error += "no complete reply within ";
         error += std::to_string(m_timeout.count());
         error += " ms";
+    } else if (status == kRtspAborted) {
+        error += "abandoned";
     } else if (status < 0) {
         error += "no valid reply";
     } else if (!RtspCheckSequence(headers, cseq)) {
@@ -136,7 +169,7 @@ bool RtspSession::Connect(const char* host, std::uint16_t port) {
         return Fail("OPTIONS", "no socket");
     // The connection and OPTIONS share one time-out.
     const Clock::time_point deadline = Deadline();
-    if (!ConnectBy(fd, address, deadline)) {
+    if (!ConnectBy(fd, address, deadline, m_abort)) {
         ::close(fd);
         return Fail("OPTIONS", "the server does not accept the connection");
     }

@@ -2,10 +2,13 @@
 // An RTSP 1.0 client over one TCP connection: requests go out one at a time and each waits for
 // its whole reply at most the session's time-out (5 s unless set). Nothing is logged; every
 // failure is a false result (or an invalid description) for the caller to report, and lastError()
-// says what went wrong. One thread at a time uses a session.
+// says what went wrong. A reply that comes after its request gave up (a late one) is read and
+// passed over by the next request, which waits for its own. One thread at a time uses a session;
+// Abort, playing() and isSetup() may also be used from any other.
 #include "RtspCommand.h"
 #include "Sdp.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -14,7 +17,7 @@ namespace tyx::cam {
 
 class RtspSession {
 public:
-    RtspSession() = default;
+    RtspSession();
     // Tears the session down and closes the connection, as Disconnect does.
     ~RtspSession();
     RtspSession(const RtspSession&) = delete;
@@ -53,8 +56,14 @@ public:
     // empty after a success.
     const std::string& lastError() const { return m_lastError; }
 
-    bool isSetup() const { return m_setupFlag; }
-    bool playing() const { return m_playingFlag; }
+    // From any thread: the connect or request in flight fails at once, and so does every later
+    // one until ClearAbort (the state stays as the failures leave it). Another thread ends a
+    // session user's wait on the network with it.
+    void Abort();
+    void ClearAbort();
+
+    bool isSetup() const { return m_setupFlag.load(std::memory_order_acquire); }
+    bool playing() const { return m_playingFlag.load(std::memory_order_acquire); }
     std::uint16_t clientRtpPort() const { return m_clientRtp; }
     std::uint16_t clientRtcpPort() const { return m_clientRtcp; }
     std::uint16_t serverRtpPort() const { return m_serverRtp; }
@@ -67,8 +76,8 @@ public:
 
 private:
     // Sends request (method and path name it in lastError) and reads the reply within the time
-    // left until deadline: the status when the reply's CSeq is cseq, else a negative value, with
-    // lastError set for anything but 200.
+    // left until deadline, passing over replies to earlier requests: the status when the reply's
+    // CSeq is cseq, else a negative value, with lastError set for anything but 200.
     int Exchange(const char* method, const std::string& path, const std::string& request, std::uint32_t cseq,
                  RtspHeaders& headers, std::string& body, std::chrono::steady_clock::time_point deadline);
     // PLAY, PAUSE and TEARDOWN: method on the control path with the session id, by deadline.
@@ -95,8 +104,10 @@ private:
     std::string m_lastError;
     std::chrono::milliseconds m_timeout = kRtspDefaultTimeout;
     int m_socket = -1;
-    bool m_playingFlag = false;
-    bool m_setupFlag = false;
+    // Readable while aborted (an eventfd); -1 when none could be made.
+    int m_abort = -1;
+    std::atomic<bool> m_playingFlag{false};
+    std::atomic<bool> m_setupFlag{false};
 };
 
 } // namespace tyx::cam

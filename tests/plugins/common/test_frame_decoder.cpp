@@ -4,6 +4,7 @@
 #include "FrameDecoder.h"
 
 #include "tyx/test/EncodedFrames.h"
+#include "tyx/test/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,27 @@ TEST(FrameDecoder, JpegGivesRgbRowsWithinTheFrameSize) {
         EXPECT_LE(Largest(frame.data, *c.pixels), 6)
             << c.what << ": the picture, up to JPEG's loss at quality 95";
     }
+}
+
+// Refused streams come at the camera's frame rate: the first after each SetFrameSize (one a
+// stream) is logged, the others are refused without a line.
+TEST(FrameDecoder, FirstRefusedStreamAfterEachSizingIsLogged) {
+    const Bytes large = JpegLs(Samples(8, 8, 12), 8, 8, 12);
+    const Bytes broken = {0xFF, 0xD8, 0xFF, 0xF7, 0x55, 0x55};
+    tyx::test::CLogCapture log;
+    CFrameDecoder decoder("Owner");
+    decoder.SetFrameSize(4, 4, 2, false);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(decoder.DecodeJpegLs(large.data(), large.size()));
+        EXPECT_FALSE(decoder.DecodeJpegLs(broken.data(), broken.size()));
+    }
+    EXPECT_EQ(log.Count("dropped"), 1u);
+    EXPECT_EQ(log.Count("Owner: JPEG-LS frame of"), 1u);
+    EXPECT_EQ(log.Count("(larger than the frame size)."), 1u);
+    decoder.SetFrameSize(4, 4, 2, false);
+    EXPECT_FALSE(decoder.DecodeJpegLs(broken.data(), broken.size()));
+    EXPECT_EQ(log.Count("dropped"), 2u);
+    EXPECT_EQ(log.Count("(cannot decode)."), 1u);
 }
 
 } // namespace

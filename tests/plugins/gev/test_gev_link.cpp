@@ -2,7 +2,8 @@
 // The device pauses as link loss, reconnects every few seconds, stops the acquisition the lost
 // session left running and resumes with the same callback once the camera has taken its stream
 // settings back (a camera that comes back with its defaults is set again, one that refuses them
-// stays paused); Close while it waits for the next attempt ends the wait, StopContinuous ends the
+// stays paused). While lost the stream stands paused and still runs, and the resume clears paused
+// and lost together; Close while it waits for the next attempt ends the wait, StopContinuous ends the
 // attempts, and stopping or closing while the camera stands still waits for at most one command.
 #include "GevDeviceFixture.h"
 #include "GevSender.h"
@@ -47,6 +48,24 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     while (!done() && Clock::now() < end)
         std::this_thread::sleep_for(20ms);
     return done();
+}
+
+// Polls until the link is back or limit has passed; answers whether it came back. Running, paused
+// and lost are read in this order, which a resume that clears paused and lost together cannot
+// mislead: mixed is set when the stream read as lost while not paused or not running.
+bool WaitForResume(tyx::cam::IDevice& device, bool& mixed, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    for (;;) {
+        const bool running = device.continuousRunning();
+        const bool paused = device.continuousPaused();
+        const bool lost = device.linkLost();
+        mixed = mixed || (lost && (!paused || !running));
+        if (!lost)
+            return true;
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
 }
 
 std::size_t StartWrites(const CScriptedDevice& scripted) {
@@ -96,13 +115,18 @@ TEST(GevDeviceLink, ReconnectsAndResumesWithTheSameCallback) {
 
     ::kill(scripted.pid(), SIGSTOP);
     EXPECT_TRUE(WaitUntil([&] { return device.continuousPaused(); }, 10s)) << "the heartbeat saw the loss";
+    EXPECT_TRUE(device.linkLost());
+    EXPECT_TRUE(device.continuousRunning()) << "a lost stream stands paused and still runs";
     // At least one attempt fails while the camera stands still; the next one, after the pause,
     // finds it again.
     EXPECT_TRUE(device.WaitForFailedReconnects(1, 30s)) << "a reconnection attempt failed";
     const std::size_t before = frames.WaitFor(0, 0ms);
     ::kill(scripted.pid(), SIGCONT);
-    EXPECT_TRUE(WaitUntil([&] { return !device.continuousPaused(); }, 45s)) << "reconnected and resumed";
+    bool mixed = false;
+    EXPECT_TRUE(WaitForResume(device, mixed, 45s)) << "reconnected and resumed";
+    EXPECT_FALSE(mixed) << "lost while not paused, or not running";
     EXPECT_TRUE(device.continuousRunning());
+    EXPECT_FALSE(device.continuousPaused());
     tyx::cam::IDevice::FrameCallback callback = nullptr;
     void* context = nullptr;
     device.GetContinuousCallback(callback, context);
@@ -173,7 +197,7 @@ TEST(GevDeviceLink, ResumeWritesTheFrameSizeBackOrStaysPaused) {
 
         ::kill(scripted.pid(), SIGSTOP);
         ASSERT_TRUE(WaitUntil([&] { return device.linkLost(); }, 10s)) << "the heartbeat saw the loss";
-        EXPECT_FALSE(device.continuousRunning()) << "nothing streams while the link is lost";
+        EXPECT_TRUE(device.continuousRunning()) << "a lost stream stands paused and still runs";
         EXPECT_TRUE(device.continuousPaused());
         EXPECT_FALSE(device.ResumeContinuous()) << "the device resumes by itself";
         tyx::cam::IDevice::FrameCallback callback = nullptr;
@@ -184,7 +208,9 @@ TEST(GevDeviceLink, ResumeWritesTheFrameSizeBackOrStaysPaused) {
         ::kill(scripted.pid(), SIGCONT);
 
         if (c.taken) {
-            EXPECT_TRUE(WaitUntil([&] { return !device.linkLost(); }, 45s)) << "reconnected and resumed";
+            bool mixed = false;
+            EXPECT_TRUE(WaitForResume(device, mixed, 45s)) << "reconnected and resumed";
+            EXPECT_FALSE(mixed) << "lost while not paused, or not running";
             EXPECT_TRUE(device.continuousRunning());
             EXPECT_FALSE(device.continuousPaused());
             EXPECT_EQ(ReadRegister(device, kWidthReg), 8u);
@@ -196,11 +222,12 @@ TEST(GevDeviceLink, ResumeWritesTheFrameSizeBackOrStaysPaused) {
                 << "the log says why";
             EXPECT_TRUE(device.linkLost());
             EXPECT_TRUE(device.continuousPaused());
-            EXPECT_FALSE(device.continuousRunning());
+            EXPECT_TRUE(device.continuousRunning());
             EXPECT_EQ(StartWrites(scripted), 1u) << "acquisition never started at the camera's own size";
             EXPECT_TRUE(device.StopContinuous()) << "a stream paused by the loss stops";
             EXPECT_FALSE(device.linkLost());
             EXPECT_FALSE(device.continuousPaused());
+            EXPECT_FALSE(device.continuousRunning());
         }
         device.Close();
     }

@@ -2,7 +2,8 @@
 """A scripted RTSP server for the replies a well-behaved server never sends.
 
     scripted_rtsp_server.py [--log FILE] [--port PORT] [--address ADDRESS] [--raw] [--no-mjpg]
-                            [--mjls-frame FILE] [--server-ports RTP-RTCP]
+                            [--mjls-frame FILE] [--mjls-size WIDTH-HEIGHT] [--server-ports RTP-RTCP]
+                            [--refuse-play COUNT]
 
 Listens on PORT of ADDRESS (by default 0 of 127.0.0.1: a free port the system picks; a fixed port
 or another address only in a network namespace of the test's own) and prints the port. Every
@@ -16,8 +17,10 @@ A camera's streams: "/mjls" describes two JPEG-LS formats and "/mjpg" one JPEG f
 SETUP of "/mjls/stream=0...", "/mjpg/stream=0..." and "/sid=96" or "/sid=97" is answered like
 "ok". No RTP packet is sent, but with --mjls-frame FILE a playing "/mjls" stream sends the
 JPEG-LS frame in FILE ten times a second to the client's RTP port, until PAUSE, TEARDOWN or the
-end of the connection. With --server-ports every SETUP reply that names server ports names these
-instead (a camera whose sessions live on other ports than before).
+end of the connection. With --mjls-size "/mjls" describes one JPEG-LS format of that size instead
+(a camera that came back with another size). With --server-ports every SETUP reply that names
+server ports names these instead (a camera whose sessions live on other ports than before). With
+--refuse-play the first COUNT PLAY requests, on any connection, are answered 503.
 """
 import socket
 import struct
@@ -72,6 +75,8 @@ DESCRIBE = {
     "type-charset": {"type": "application/sdp; charset=utf-8"},
     # The reply one byte at a time, 0.25 s apart: every byte comes well within any receive limit.
     "trickle": {"trickle": 0.25},
+    # The whole reply 1.3 s late: after a request that waits 1 s for it has given up.
+    "late": {"late": 1.3},
     "close-early": {"close": True},
     # A camera's compressed streams: JPEG-LS in two sizes, JPEG in one.
     "mjls": {"body": sdp(media("m=video 0 RTP/AVP 96 97", "a=rtpmap:96 MJLS/90000", "a=framesize:96 640-480",
@@ -177,7 +182,12 @@ def describe(conn, cseq, case):
     if spec.get("silent"):
         time.sleep(30)
         return False
+    if spec.get("late"):
+        time.sleep(spec["late"])
     body = spec.get("body", sdp(SDP))
+    if case == "mjls" and "--mjls-size" in sys.argv:
+        size = sys.argv[sys.argv.index("--mjls-size") + 1]
+        body = sdp(media("m=video 0 RTP/AVP 96", "a=rtpmap:96 MJLS/90000", "a=framesize:96 " + size))
     head = [spec.get("status", "RTSP/1.0 200 OK"), "%s: %s" % (spec.get("cseq", "CSeq"), cseq),
             "Content-Type: " + spec.get("type", "application/sdp")] + spec.get("headers", [])
     head.append("Content-Length: %d" % len(body))
@@ -200,6 +210,19 @@ def describe(conn, cseq, case):
         return True
     conn.sendall(text + body)
     return True
+
+
+# PLAY requests still to refuse (--refuse-play), over every connection.
+refusals = {"left": int(sys.argv[sys.argv.index("--refuse-play") + 1]) if "--refuse-play" in sys.argv else 0}
+refusals_lock = threading.Lock()
+
+
+def refuse_play():
+    with refusals_lock:
+        if refusals["left"] <= 0:
+            return False
+        refusals["left"] -= 1
+        return True
 
 
 def serve(conn, log, mjls_frame):
@@ -246,6 +269,8 @@ def serve_requests(conn, log, mjls_frame, state):
                 answer(conn, "RTSP/1.0 200 OK", cseq, lines)
             elif method in ("PAUSE", "TEARDOWN") and setup is not None and setup.get("frozen-after-play"):
                 continue
+            elif method == "PLAY" and setup is not None and refuse_play():
+                answer(conn, "RTSP/1.0 503 Service Unavailable", cseq)
             elif method in ("PLAY", "PAUSE", "TEARDOWN") and setup is not None:
                 session = setup.get("play-session", setup["session"]) if method == "PLAY" else setup["session"]
                 status = setup.get("teardown", "RTSP/1.0 200 OK") if method == "TEARDOWN" else "RTSP/1.0 200 OK"

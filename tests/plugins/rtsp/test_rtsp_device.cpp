@@ -27,6 +27,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
@@ -254,6 +255,31 @@ TEST(RtspLinkMender, AttemptsOnlyAfterASignalAndUntilTheLinkIsBack) {
     mender.Stop();
 }
 
+// Stop aborts an attempt in flight rather than waiting it out, and aborts nothing when none runs.
+TEST(RtspLinkMender, StopAbortsOnlyTheAttemptInFlight) {
+    for (const bool inFlight : {true, false}) {
+        SCOPED_TRACE(inFlight ? "attempt in flight" : "waiting for a signal");
+        tyx::cam::CRtspLinkMender mender;
+        std::atomic<bool> started{false};
+        std::atomic<int> aborts{0};
+        mender.Start(
+            [&] {
+                started = true;
+                // An exchange that waits on the network until it is aborted (10 s at most).
+                return WaitUntil([&] { return aborts.load() > 0; }, 10s);
+            },
+            [] { return true; }, 5ms, [&] { aborts.fetch_add(1); });
+        if (inFlight) {
+            mender.Signal();
+            ASSERT_TRUE(WaitUntil([&] { return started.load(); }, 10s));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        mender.Stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+        EXPECT_EQ(aborts.load(), inFlight ? 1 : 0);
+    }
+}
+
 TEST(RtspDevice, StartsClosedWithTheDefaultsOfItsProperties) {
     CVURKRTSPDevice device;
     std::uint16_t width = 1, height = 1;
@@ -388,6 +414,7 @@ protected:
     }
     void TearDown() override {
         m_device.Close();
+        Continue(); // a server a test froze must run to end
         m_server.Stop();
         if (m_treeServer)
             m_treeServer->Stop();
@@ -417,6 +444,13 @@ protected:
         ASSERT_TRUE(StartRtsp("scripted_rtsp_server.py", options));
     }
     std::string Requests() const { return ReadFile(m_log); }
+    // Stops the RTSP server where it stands, as a camera that hangs: its connections stay open and
+    // nothing answers; Continue lets it run on.
+    void Freeze() { ::kill(m_server.pid(), SIGSTOP); }
+    void Continue() {
+        if (m_server.pid() > 0)
+            ::kill(m_server.pid(), SIGCONT);
+    }
     std::vector<std::pair<std::uint16_t, std::uint16_t>> Sizes(const tyx::SGuid& type) {
         tyx::TArray<IDevice::SFormat> formats;
         m_device.EnumFormats(formats);
@@ -590,6 +624,85 @@ TEST_F(RtspCamera, StopAfterPausedStopsTheRunningReceiver) {
     EXPECT_EQ(Occurrences(Requests(), "TEARDOWN "), 1);
 }
 
+// A PLAY the camera refuses fails the start and tears its session down: the next start sets up a
+// session of its own and plays it.
+TEST_F(RtspCamera, RefusedPlayTearsTheSessionDownSoThatTheNextStartSetsUpAgain) {
+    tyx::test::CLogCapture log;
+    StartScripted({"--refuse-play", "1"});
+    ASSERT_TRUE(m_device.Open(m_info, 2));
+    ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidMJLSIR, tyx::cam::tap1X_1Y));
+    std::atomic<int> frames{0};
+    EXPECT_FALSE(m_device.StartContinuous(&CountFrame, &frames));
+    EXPECT_EQ(log.Count("CVURKRTSPDevice::StartContinuous: Failed to play RTSP session."), 1u);
+    EXPECT_FALSE(m_device.continuousRunning());
+    EXPECT_EQ(Occurrences(Requests(), "TEARDOWN rtsp://127.0.0.1:554/mjls "), 1);
+
+    ASSERT_TRUE(m_device.StartContinuous(&CountFrame, &frames));
+    EXPECT_EQ(log.Count("RTSP session setup failed."), 0u);
+    EXPECT_EQ(Occurrences(Requests(), "SETUP rtsp://127.0.0.1:554/mjls/stream=0 "), 2);
+    EXPECT_EQ(Occurrences(Requests(), "PLAY rtsp://127.0.0.1:554/mjls "), 2);
+    EXPECT_TRUE(m_device.continuousRunning());
+    EXPECT_TRUE(m_device.StopContinuous());
+}
+
+// A camera that hangs mid-stream (frozen: connections open, nothing answers) is stopped within
+// one request time-out, PAUSE and TEARDOWN together, before the loss shows as well as while the
+// mender's attempt waits on it; "/Paused" answers at once all the while.
+TEST_F(RtspCamera, StoppingAFrozenCameraWaitsOneTimeOutAndPausedAnswersMeanwhile) {
+    const struct {
+        const char* when;
+        bool afterLoss; // the receiver has reported the loss and the mender tries
+    } cases[] = {{"before the loss shows", false}, {"while the mender tries", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        StartScripted(); // sends no RTP: the loss shows after the link time-out
+        ASSERT_TRUE(m_device.Open(m_info, 2));
+        ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidMJLSIR, tyx::cam::tap1X_1Y));
+        std::atomic<int> frames{0};
+        ASSERT_TRUE(m_device.StartContinuous(&CountFrame, &frames));
+        tyx::test::CLogCapture log;
+        Freeze();
+        std::chrono::steady_clock::duration slowestRead{};
+        int reads = 0;
+        const auto readPaused = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            tyx::CVariant paused;
+            EXPECT_TRUE(m_device.properties.get("/Paused", paused));
+            slowestRead = std::max(slowestRead, std::chrono::steady_clock::now() - start);
+            ++reads;
+            std::this_thread::sleep_for(10ms);
+        };
+        if (c.afterLoss) {
+            ASSERT_TRUE(WaitUntil([&] { return m_device.linkLost(); }, 20s));
+            // The attempt tears the old session down first: its PAUSE waits on the frozen camera
+            // all the while.
+            const auto until = std::chrono::steady_clock::now() + 500ms;
+            while (std::chrono::steady_clock::now() < until)
+                readPaused();
+            ASSERT_EQ(log.Count("New RTSP session"), 0u);
+        }
+        std::atomic<bool> stopped{false};
+        std::chrono::steady_clock::duration stopTook{};
+        std::thread stopper([&] {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_TRUE(m_device.StopContinuous());
+            stopTook = std::chrono::steady_clock::now() - start;
+            stopped = true;
+        });
+        while (!stopped)
+            readPaused();
+        stopper.join();
+        EXPECT_LT(stopTook, 6s) << "one time-out of 5 s at most";
+        EXPECT_GT(reads, 0);
+        EXPECT_LT(slowestRead, 200ms) << "a read of \"/Paused\" waited on the camera";
+        EXPECT_FALSE(m_device.continuousRunning());
+        EXPECT_FALSE(m_device.linkLost());
+        m_device.Close();
+        Continue();
+        m_server.Stop();
+    }
+}
+
 TEST_F(RtspCamera, SilentStreamReportsTheCameraLostUnlessPausedOnPurpose) {
     tyx::test::CLogCapture log;
     StartScripted(); // sends no RTP at all
@@ -713,6 +826,9 @@ TEST_F(RtspCamera, JpegLsFramesOfAnotherSizeOrSampleWidthOrUndecodableAreDropped
         SFrames frames;
         ASSERT_TRUE(m_device.StartContinuous(&KeepFrame, &frames)) << c.what;
         EXPECT_TRUE(log.WaitForLine(c.line)) << c.what;
+        // Three more frames of the camera's ten a second: the first refused frame alone is logged.
+        std::this_thread::sleep_for(350ms);
+        EXPECT_EQ(log.Count("dropped"), 1u) << c.what;
         m_device.Close();
         m_server.Stop();
         EXPECT_EQ(FrameCount(frames), 0) << c.what;
@@ -739,9 +855,25 @@ TEST_F(RtspCamera, CameraThatComesBackIsStreamedAgainInANewSession) {
     tyx::test::CLogCapture log;
     m_server.Stop(); // the camera restarts
     ASSERT_TRUE(WaitUntil([&] { return m_device.linkLost(); }, 20s));
-    EXPECT_TRUE(m_device.continuousRunning());
+    EXPECT_TRUE(m_device.continuousRunning()) << "a lost stream still runs";
+    EXPECT_TRUE(m_device.continuousPaused()) << "a lost stream stands paused";
     StartScripted({"--mjls-frame", frameFile, "--server-ports", "7010-7011"});
-    ASSERT_TRUE(WaitUntil([&] { return !m_device.linkLost(); }, 20s)) << "the link was mended";
+    // Never lost without standing paused and running: the three are read in the order that a
+    // resume clearing lost and paused together cannot mislead.
+    bool mixed = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const bool running = m_device.continuousRunning();
+            const bool paused = m_device.continuousPaused();
+            const bool lost = m_device.linkLost();
+            mixed = mixed || (lost && (!paused || !running));
+            return !lost;
+        },
+        20s))
+        << "the link was mended";
+    EXPECT_FALSE(mixed) << "lost while not paused, or not running";
+    EXPECT_TRUE(m_device.continuousRunning());
+    EXPECT_FALSE(m_device.continuousPaused());
     EXPECT_TRUE(log.WaitForLine("CVURKRTSPDevice::linkLost: New RTSP session with 127.0.0.1."));
     const int mended = FrameCount(frames);
     EXPECT_TRUE(WaitUntil([&] { return FrameCount(frames) >= mended + 2; }, 20s)) << "frames flow again";
@@ -751,6 +883,78 @@ TEST_F(RtspCamera, CameraThatComesBackIsStreamedAgainInANewSession) {
     // The final report (its BYE) goes to the new session's RTCP port, not the old one's.
     EXPECT_TRUE(after.WaitForBye(10s)) << "the receiver reports follow the new session";
     EXPECT_FALSE(before.WaitForBye(0ms));
+}
+
+// The scripted camera's 320 x 240 JPEG-LS stream, played until two frames have come.
+class RtspJpegLsCamera : public RtspCamera {
+protected:
+    // A uniform 12-bit frame of width x height, JPEG-LS encoded into a file of the test's folder.
+    std::string UniformFrame(const char* name, std::uint32_t width, std::uint32_t height) {
+        const std::string file = m_dir.file(name);
+        WriteBytes(file,
+                   EncodeJpegLs(std::vector<std::uint8_t>(2 * width * height, 0x0A), width, height, 12));
+        return file;
+    }
+    void Stream() {
+        StartScripted({"--mjls-frame", UniformFrame("small.jls", 320, 240)});
+        ASSERT_TRUE(m_device.Open(m_info, 2));
+        ASSERT_TRUE(m_device.SetFrameSize(320, 240, tyx::cam::common::guidMJLSIR, tyx::cam::tap1X_1Y));
+        ASSERT_TRUE(m_device.StartContinuous(&KeepFrame, &m_frames));
+        ASSERT_TRUE(WaitUntil([&] { return FrameCount(m_frames) >= 2; }, 20s));
+    }
+
+    SFrames m_frames;
+};
+
+// A camera that comes back with another size for the stream is not played: none of its frames
+// would fit. The stream stays paused and lost, the log says so once, and a stop ends it.
+TEST_F(RtspJpegLsCamera, CameraThatComesBackWithAnotherSizeStaysPausedAndLost) {
+    const std::string large = UniformFrame("large.jls", 640, 480);
+    ASSERT_NO_FATAL_FAILURE(Stream());
+    SFrames& frames = m_frames;
+    tyx::test::CLogCapture log;
+    m_server.Stop();
+    ASSERT_TRUE(WaitUntil([&] { return m_device.linkLost(); }, 20s));
+    StartScripted({"--mjls-frame", large, "--mjls-size", "640-480"});
+    const char* line = "CVURKRTSPDevice::linkLost: 127.0.0.1 no longer describes the 320 x 240 stream: the "
+                       "stream stays paused.";
+    ASSERT_TRUE(log.WaitForLine(line, 10s));
+    const int before = FrameCount(frames);
+    // The mender goes on trying a second apart, without another line.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(log.Count(line), 1u);
+    EXPECT_EQ(log.Count("dropped"), 0u) << "no frame was sent to be refused";
+    EXPECT_EQ(FrameCount(frames), before);
+    EXPECT_EQ(Occurrences(Requests(), "SETUP "), 1) << "the other size was never set up";
+    EXPECT_TRUE(m_device.linkLost());
+    EXPECT_TRUE(m_device.continuousPaused());
+    EXPECT_TRUE(m_device.continuousRunning());
+    EXPECT_TRUE(m_device.StopContinuous());
+    EXPECT_FALSE(m_device.linkLost());
+    EXPECT_FALSE(m_device.continuousPaused());
+}
+
+// A pause through "/Paused" is silent by request: longer than the link time-out, it is neither
+// logged nor reported as a loss, and after the resume the link is not lost while the first
+// packets are on their way.
+TEST_F(RtspJpegLsCamera, PauseOnPurposeIsNoLossDuringItOrAfterTheResume) {
+    ASSERT_NO_FATAL_FAILURE(Stream());
+    SFrames& frames = m_frames;
+    tyx::test::CLogCapture log;
+    ASSERT_TRUE(m_device.properties.set("/Paused", tyx::CVariant(true)));
+    std::this_thread::sleep_for(tyx::cam::RtpStream::kDefaultLinkTimeout + 600ms);
+    EXPECT_EQ(log.Count("the camera is lost"), 0u);
+    EXPECT_FALSE(m_device.linkLost());
+    EXPECT_FALSE(m_device.continuousPaused()) << "\"/Paused\" pauses at the server only";
+    const int paused = FrameCount(frames);
+    ASSERT_TRUE(m_device.properties.set("/Paused", tyx::CVariant(false)));
+    bool lost = false;
+    const auto resumed = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - resumed < 300ms)
+        lost = lost || m_device.linkLost();
+    EXPECT_FALSE(lost) << "lost right after the resume";
+    EXPECT_TRUE(WaitUntil([&] { return FrameCount(frames) >= paused + 2; }, 20s)) << "frames flow again";
+    EXPECT_EQ(log.Count("the camera is lost"), 0u);
 }
 
 TEST_F(RtspCamera, JpegFramesDecodeAndSurviveRateRestartsUntilClose) {

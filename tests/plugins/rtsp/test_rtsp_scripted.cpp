@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -152,6 +153,46 @@ TEST_F(ScriptedServer, ClosingAFrozenServerTakesOneTimeOut) {
     EXPECT_FALSE(session.isSetup());
     EXPECT_FALSE(session.playing());
     EXPECT_EQ(session.lastError(), "PAUSE /freezes: no complete reply within 1000 ms");
+}
+
+// A reply that comes after its request gave up is read and passed over by the next request,
+// which gets its own answer: two late replies in a row, then a request answered at once.
+TEST_F(ScriptedServer, LateRepliesArePassedOverByTheNextRequest) {
+    RtspSession session;
+    ASSERT_TRUE(session.Connect("127.0.0.1", port()));
+    session.SetTimeout(std::chrono::milliseconds(1000));
+    // Gives up at 1 s; its reply comes at 1.3 s, during the second request, which gives up at 2 s
+    // and whose reply comes at 2.6 s, during the third.
+    for (int late = 0; late < 2; ++late) {
+        EXPECT_FALSE(session.Describe("/late").valid()) << late;
+        EXPECT_EQ(session.lastError(), "DESCRIBE /late: no complete reply within 1000 ms") << late;
+    }
+    const SdpDesc desc = session.Describe("/ok");
+    EXPECT_TRUE(desc.valid()) << session.lastError();
+    EXPECT_EQ(session.lastError(), "");
+    EXPECT_TRUE(session.Setup("/ok", 5000, 5001)) << session.lastError();
+    EXPECT_TRUE(session.Play()) << session.lastError();
+    EXPECT_EQ(session.nextSequence(), 6u);
+}
+
+// Abort ends a request in flight and every later one at once, until ClearAbort.
+TEST_F(ScriptedServer, AbortEndsTheWaitForAReplyUntilCleared) {
+    RtspSession session;
+    ASSERT_TRUE(session.Connect("127.0.0.1", port()));
+    std::thread aborter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        session.Abort();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(session.Describe("/silent").valid());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    aborter.join();
+    EXPECT_EQ(session.lastError(), "DESCRIBE /silent: abandoned");
+    session.Disconnect();
+    EXPECT_FALSE(session.Connect("127.0.0.1", port())) << "still aborted";
+    session.ClearAbort();
+    ASSERT_TRUE(session.Connect("127.0.0.1", port())) << session.lastError();
+    EXPECT_TRUE(session.Describe("/ok").valid()) << session.lastError();
 }
 
 struct SSetupCase {

@@ -246,20 +246,26 @@ TEST(RtspText, SequenceCheckIgnoresTheHeaderNamesCase) {
         const char* value;
         std::uint32_t cseq;
         bool matches;
+        bool earlier; // answers a request before cseq
     } cases[] = {
-        {"CSeq", "7", 7, true},
-        {"Cseq", "7", 7, true},
-        {"CSEQ", "4294967295", 4294967295u, true},
-        {"CSeq", "8", 7, false},
-        {"CSeq", "4294967296", 0, false},
-        {"CSeq", "7x", 7, false},
-        {"CSeq", "-1", 4294967295u, false},
-        {"Seq", "7", 7, false},
+        {"CSeq", "7", 7, true, false},
+        {"Cseq", "7", 7, true, false},
+        {"CSEQ", "4294967295", 4294967295u, true, false},
+        {"CSeq", "8", 7, false, false},
+        {"CSeq", "6", 7, false, true},
+        {"cseq", "0", 1, false, true},
+        {"CSeq", "4294967296", 0, false, false},
+        {"CSeq", "7x", 7, false, false},
+        {"CSeq", "5x", 7, false, false},
+        {"CSeq", "-1", 4294967295u, false, false},
+        {"Seq", "7", 7, false, false},
+        {"Seq", "6", 7, false, false},
     };
     for (const auto& c : cases) {
         tyx::cam::RtspHeaders headers;
         headers.emplace(c.name, c.value);
         EXPECT_EQ(tyx::cam::RtspCheckSequence(headers, c.cseq), c.matches) << c.name << ": " << c.value;
+        EXPECT_EQ(tyx::cam::RtspEarlierSequence(headers, c.cseq), c.earlier) << c.name << ": " << c.value;
     }
 }
 
