@@ -87,7 +87,8 @@ template <class F> bool CRtpReorderWindow::SkipToHeld(F&& release) {
     return Drain(release);
 }
 
-template <class F> bool CRtpReorderWindow::Push(const SRtpPacket& packet, Clock::time_point now, F&& release) {
+template <class F>
+bool CRtpReorderWindow::Push(const SRtpPacket& packet, Clock::time_point now, F&& release) {
     if (!m_started) {
         m_started = true;
         m_next = packet.sequence;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -47,6 +48,9 @@ struct SCase {
     // The size of the stream's description, which the JPEG header's 0 stands for.
     int width = 0;
     int height = 0;
+    // What the stream delivers where it differs from the assembler alone: the stream puts packets
+    // swapped within its reorder window back in order before they reach the assembler.
+    std::optional<std::vector<SFrame>> streamFrames = std::nullopt;
 };
 
 auto Mjpg_ = [] { return std::make_unique<tyx::cam::CMjpgAssembler>(); };
@@ -75,7 +79,11 @@ const std::vector<SCase> kCases = {
       {2, 100, false, Mjpg(100, Fill(100, 0))},
       {4, 200, false, Mjpg(0, Fill(50, 7))},
       {5, 200, true, Mjpg(50, Fill(50, 57))}},
-     {{605 + 100, {{0, {0xFF, 0xD8}}, {605, Fill(100, 7)}}}}},
+     {{605 + 100, {{0, {0xFF, 0xD8}}, {605, Fill(100, 7)}}}},
+     0,
+     0,
+     std::vector<SFrame>{{605 + 300, {{0, {0xFF, 0xD8}}, {605, Fill(100, 0)}, {705, Fill(100, 0)}, {805, Fill(100, 0)}}},
+                         {605 + 100, {{0, {0xFF, 0xD8}}, {605, Fill(100, 7)}}}}},
     {"MjpgLostMarkerGivesSmallerFrameWithoutStaleTail",
      "MJPG",
      Mjpg_,
@@ -244,10 +252,11 @@ TEST_P(Assembler, DeliversTheExpectedFramesThroughTheStream) {
         peer.SendTo(stream.clientRtpPort(), Datagram(p.seq, p.timestamp, p.marker, p.payload));
     // The expected frames arrive within the bounded wait; a frame too many would follow them
     // closely, as the packets are all sent by then.
-    delivered.WaitFor(c.frames.size());
+    const std::vector<SFrame>& expected = c.streamFrames ? *c.streamFrames : c.frames;
+    delivered.WaitFor(expected.size());
     std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(stream.StopGrabbing());
-    ExpectFrames(delivered.frames, c.frames);
+    ExpectFrames(delivered.frames, expected);
 }
 
 // The buffer grows with the data placed: a packet that claims the widest lines holds only the bytes

@@ -47,7 +47,9 @@ const SReorderCase kReorderCases[] = {
      {{1, 0ms}, {3, 0ms}, {20, 0ms}, {0, 25ms, true}},
      {1, 3, 20}},
     {"a sender that started over ahead", {{1, 0ms}, {3, 0ms}, {5000, 0ms}, {5001, 0ms}}, {1, 3, 5000, 5001}},
-    {"a sender that started over behind", {{1000, 0ms}, {1002, 0ms}, {10, 0ms}, {11, 0ms}}, {1000, 1002, 10, 11}},
+    {"a sender that started over behind",
+     {{1000, 0ms}, {1002, 0ms}, {10, 0ms}, {11, 0ms}},
+     {1000, 1002, 10, 11}},
 };
 
 TEST(RtpReorderWindow, ReleasesInSequenceOrderAndGivesUpOnlyWhatIsLost) {
