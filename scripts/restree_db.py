@@ -29,8 +29,8 @@ over earlier ones as overlays do: a path listed already is replaced, any other i
 entry carries the time FILE_TIME, so that a build writes the same image each time.
 
 A value that does not parse as its type, lies outside its limits or is not among its allowed
-texts, a path listed twice and a malformed line stop the script with a message naming the line,
-and nothing is written. The output replaces OUTPUT only once it is complete.
+texts, a path listed twice, a malformed line and a line that is not UTF-8 text stop the script
+with a message naming the line, and nothing is written. The output replaces OUTPUT only once it is complete.
 """
 import os
 import sqlite3
@@ -94,24 +94,35 @@ def parent_of(path):
     return "." if cut <= 0 else path[:cut]
 
 
+def text_lines(file):
+    """(number, line) of each line of a UTF-8 text file, without its line end. A byte that is not
+    UTF-8 reads as an escape (U+DC80 to U+DCFF) rather than stopping the whole read, so that it
+    is reported with the line and column that hold it."""
+    with open(file, encoding="utf-8", errors="surrogateescape") as lines:
+        for number, line in enumerate(lines, 1):
+            for column, char in enumerate(line, 1):
+                if "\udc80" <= char <= "\udcff":
+                    byte = ord(char) - 0xDC00
+                    raise NodeError(f"{file}:{number}: byte 0x{byte:02X} in column {column} is not UTF-8")
+            yield number, line.rstrip("\n")
+
+
 def read_table(file, columns):
     """(fields, "file:line") of each row of a tab-separated list whose header names columns."""
     header = None
-    with open(file, encoding="utf-8") as lines:
-        for number, line in enumerate(lines, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            where = f"{file}:{number}"
-            if header is None:
-                if fields != columns:
-                    raise NodeError(f"{where}: the header must name the columns {' '.join(columns)}")
-                header = fields
-                continue
-            if len(fields) != len(columns):
-                raise NodeError(f"{where}: {len(fields)} columns, {len(columns)} expected")
-            yield fields, where
+    for number, line in text_lines(file):
+        if not line or line.startswith("#"):
+            continue
+        fields = line.split("\t")
+        where = f"{file}:{number}"
+        if header is None:
+            if fields != columns:
+                raise NodeError(f"{where}: the header must name the columns {' '.join(columns)}")
+            header = fields
+            continue
+        if len(fields) != len(columns):
+            raise NodeError(f"{where}: {len(fields)} columns, {len(columns)} expected")
+        yield fields, where
 
 
 def read_nodes(file):
@@ -159,15 +170,13 @@ def node_record(row):
 
 def read_errors(file):
     errors = []
-    with open(file, encoding="utf-8") as lines:
-        for number, line in enumerate(lines, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            code, sep, text = line.partition("\t")
-            if not sep or not code.lstrip("-").isdigit():
-                raise NodeError(f"{file}:{number}: expected code<TAB>text")
-            errors.append((int(code), text))
+    for number, line in text_lines(file):
+        if not line or line.startswith("#"):
+            continue
+        code, sep, text = line.partition("\t")
+        if not sep or not code.lstrip("-").isdigit():
+            raise NodeError(f"{file}:{number}: expected code<TAB>text")
+        errors.append((int(code), text))
     return errors
 
 

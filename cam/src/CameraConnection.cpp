@@ -162,10 +162,11 @@ bool CCamera::ConnectController(const SCameraInfo& info, bool ownDevices, bool s
         if (!SizeQueue())
             return fail();
         d.queue.SetQueueSize(kIdleQueueSize);
-        // Devices of this camera's own get the unpacker of the pixel type the controller reports;
-        // the caller's devices came with the camera type's.
+        // Devices of this camera's own get the unpacker of the pixel type the controller reports
+        // (the description's own filter where families share the type); the caller's devices
+        // came with the camera type's.
         if (ownDevices)
-            d.frameUnpacker = tyx::reduce::filterFactory().Create(d.pixelType);
+            d.frameUnpacker = tyx::reduce::filterFactory().Create(d.pixelType, info.filter);
         if (!d.frameUnpacker)
             return fail();
     }

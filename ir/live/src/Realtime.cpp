@@ -195,7 +195,7 @@ bool CRealtime::Connect(tyx::cam::SCameraInfo info) {
         CleanUpFailedConnect();
         return false;
     }
-    s->unpacker = tyx::reduce::filterFactory().Create(s->pixelType);
+    s->unpacker = tyx::reduce::filterFactory().Create(s->pixelType, d->m_cameraInfo.filter);
     if (!s->unpacker) {
         Disconnect(); // not connected yet: writes no file
         return false;
@@ -218,7 +218,8 @@ bool CRealtime::Connect(tyx::cam::SCameraInfo info) {
     PublishAvailablePresets();
     if (!d->m_commOnly)
         video->StartContinuous(&CRealtime::staticGotFrame, this);
-    d->m_recorder.Connect(s->width, s->height, s->framesPerPacket, s->pixelType, s->frameSize);
+    d->m_recorder.Connect(s->width, s->height, s->framesPerPacket, s->pixelType, s->frameSize,
+                          d->m_cameraInfo.filter);
     return true;
 }
 

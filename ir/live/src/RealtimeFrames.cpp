@@ -210,17 +210,20 @@ void CRealtime::OnFrameSizeChangedCamPanel() {
     if (d->m_imageData) {
         tyx::reduce::CReduceObjectsWriteLock lock(d->m_imageData->reduceObjects);
         c->GetReduceObjects(d->m_imageData->reduceObjects);
-        if (!s->unpacker ||
-            tyx::reduce::filterFactory().GetFilterName(s->pixelType) != s->unpacker->GetName()) {
-            if (tyx::reduce::IFilterPtr filter = tyx::reduce::filterFactory().Create(s->pixelType))
+        const tyx::reduce::CFilterFactory& filters = tyx::reduce::filterFactory();
+        const tyx::CString& named = d->m_cameraInfo.filter;
+        if (!s->unpacker || filters.GetFilterName(s->pixelType, named) != s->unpacker->GetName()) {
+            if (tyx::reduce::IFilterPtr filter = filters.Create(s->pixelType, named))
                 s->unpacker = filter;
         }
+        NameFrameFilter(d->m_imageData->reduceObjects, s->unpacker);
         StoreStream(s);
     } else {
         StoreStream(s);
     }
     SaveInfo(dir);
-    d->m_recorder.SetFrameSize(s->width, s->height, s->framesPerPacket, s->pixelType, s->frameSize);
+    d->m_recorder.SetFrameSize(s->width, s->height, s->framesPerPacket, s->pixelType, s->frameSize,
+                               d->m_cameraInfo.filter);
     if (d->m_realtimeListener)
         d->m_realtimeListener->FrameSizeChanged(s->width, s->height);
     if (verbose)

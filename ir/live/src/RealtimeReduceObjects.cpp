@@ -105,6 +105,11 @@ void ApplyCalibrationToAbatement(const tyx::CRCalFile& cal,
 
 } // namespace
 
+void NameFrameFilter(tyx::reduce::CReduceObjectArray& objects, const tyx::reduce::IFilterPtr& unpacker) {
+    if (const auto source = objects.GetSourceInfo(false); source && unpacker)
+        source->frameFilter = unpacker->GetName();
+}
+
 void CRealtime::OnReduceObjectsChangedCamPanel(bool changed) {
     const tyx::TSharedPtr<tyx::cam::IController> c = controller();
     if (!c)
@@ -118,6 +123,8 @@ void CRealtime::OnReduceObjectsChangedCamPanel(bool changed) {
         if (const auto parameters = objects.GetObjectParameters(false))
             parameters->editable = 0;
         c->GetReduceObjects(objects);
+        if (const StreamPtr s = LoadStream())
+            NameFrameFilter(objects, s->unpacker);
 
         const auto cfg = objects.GetCorrectionCfg(true);
         const auto source = objects.GetSourceInfo(false);

@@ -114,9 +114,9 @@ bool CRecorder::ReprepareForFrameSize() {
 }
 
 bool CRecorder::Connect(unsigned short width, unsigned short height, unsigned short framesPerPacket,
-                        tyx::SGuid pixelType, unsigned int frameSize) {
+                        tyx::SGuid pixelType, unsigned int frameSize, const tyx::CString& sourceFilter) {
     Disconnect();
-    SetFrameSize(width, height, framesPerPacket, pixelType, frameSize);
+    SetFrameSize(width, height, framesPerPacket, pixelType, frameSize, sourceFilter);
     d->m_connected.store(true);
     return true;
 }
@@ -161,19 +161,21 @@ bool CRecorder::EndAcquisitionFromOutside() {
 }
 
 void CRecorder::SetFrameSize(unsigned short width, unsigned short height, unsigned short framesPerPacket,
-                             tyx::SGuid pixelType, unsigned int frameSize) {
+                             tyx::SGuid pixelType, unsigned int frameSize, const tyx::CString& sourceFilter) {
     EndRecordForGeometry();
     auto g = std::make_shared<SGeometry>();
     g->width = width;
     g->height = height;
     g->framesPerPacket = framesPerPacket;
     const GeometryPtr old = LoadGeometry();
-    if (old && old->triggerFilter && old->copyFilter && old->pixelType == pixelType) {
+    const tyx::reduce::CFilterFactory& filters = tyx::reduce::filterFactory();
+    if (old && old->triggerFilter && old->copyFilter && old->pixelType == pixelType &&
+        old->copyFilter->GetName() == filters.GetFilterName(pixelType, sourceFilter)) {
         g->triggerFilter = old->triggerFilter;
         g->copyFilter = old->copyFilter;
     } else {
-        g->triggerFilter = tyx::reduce::filterFactory().Create(pixelType);
-        g->copyFilter = tyx::reduce::filterFactory().Create(pixelType);
+        g->triggerFilter = filters.Create(pixelType, sourceFilter);
+        g->copyFilter = filters.Create(pixelType, sourceFilter);
     }
     g->pixelType = pixelType;
     g->frameSize = frameSize;

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
+
 namespace tyx::ir {
 
 namespace {
@@ -163,8 +166,16 @@ bool CRecorder::StartFile(tyx::CString path, bool overwriteProtection) {
     f.frameBuffer = nullptr;
     const GeometryPtr g = LoadGeometry();
     f.dataType = g ? tyx::PixelTypeToDataType(g->pixelType) : tyx::DataTypeError;
-    if (g)
-        f.frameBuffer = tyx::Alloc(std::size_t{g->width} * g->height * tyx::DataTypeSize(f.dataType));
+    if (g) {
+        // The file stores frames of the source's frame size, rows around the image included; a
+        // filter that converts into this buffer writes the image alone, so the buffer is never
+        // smaller than a stored frame and the rows past the image are zero.
+        const std::size_t image = std::size_t{g->width} * g->height * tyx::DataTypeSize(f.dataType);
+        const std::size_t bytes = std::max<std::size_t>(image, g->frameSize);
+        f.frameBuffer = tyx::Alloc(bytes);
+        if (f.frameBuffer)
+            std::memset(f.frameBuffer, 0, bytes);
+    }
     return true;
 }
 

@@ -418,7 +418,11 @@ bool CZDQImagerFile::GetFrameBlock(void* buffer, unsigned size, const tyx::SGuid
 tyx::reduce::IFilterPtr CZDQImagerFile::filter() const {
     if (!d->open || tyx::IsBasicPixelType(d->header.pixelType) || d->header.pixelType == tyx::pixelUInt16PS)
         return {};
-    return tyx::reduce::filterFactory().Create(d->header.pixelType);
+    // The filter the movie was recorded with, where its frames' pixel type is one that several
+    // camera families share.
+    const auto info = m_objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
+    return tyx::reduce::filterFactory().Create(d->header.pixelType,
+                                               info ? info->frameFilter : tyx::CString());
 }
 
 const tyx::TArray<SInfoFileBlock>& CZDQImagerFile::blocks() const {

@@ -254,18 +254,45 @@ bool CFilterFactory::RegisterPixelType(const CString& name, const SGuid& pixelTy
     return false;
 }
 
-const CFilterFactory::SEntry* CFilterFactory::EntryForPixelType(const SGuid& pixelType) const {
-    // The type itself, then its parents up the tree.
+namespace {
+
+// The pixel type itself, then its parents up the tree (at most 64 levels, so a damaged tree
+// cannot hold the walk), until found answers true for one of them.
+template <class F> bool FindUpTheTree(const SGuid& pixelType, F found) {
     SGuid type = pixelType;
     for (int depth = 0; depth < 64 && type != pixelError && type != pixelRoot; ++depth) {
-        for (const SEntry& entry : m_entries) {
-            for (const SGuid& served : entry.pixelTypes) {
-                if (served == type)
-                    return &entry;
-            }
-        }
+        if (found(type))
+            return true;
         type = GetPixelTypeParent(type);
     }
+    return false;
+}
+
+bool Serves(const TArray<SGuid>& pixelTypes, const SGuid& type) {
+    for (const SGuid& served : pixelTypes) {
+        if (served == type)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const CFilterFactory::SEntry* CFilterFactory::EntryForPixelType(const SGuid& pixelType) const {
+    // The nearest type up the tree that any filter serves decides, the first filter registered
+    // for it winning.
+    const SEntry* chosen = nullptr;
+    FindUpTheTree(pixelType, [&](const SGuid& type) {
+        for (const SEntry& entry : m_entries) {
+            if (Serves(entry.pixelTypes, type)) {
+                chosen = &entry;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (chosen)
+        return chosen;
     const EDataType dataType = PixelTypeToDataType(pixelType);
     if (PixelWidth(pixelType) == 0 || !IsValidDataType(dataType) ||
         PixelWidth(pixelType) != DataTypeSize(dataType))
@@ -277,11 +304,29 @@ const CFilterFactory::SEntry* CFilterFactory::EntryForPixelType(const SGuid& pix
     return nullptr;
 }
 
+const CFilterFactory::SEntry* CFilterFactory::EntryForSource(const SGuid& pixelType,
+                                                             const CString& sourceFilter) const {
+    // The named filter only where it serves the type, so that a source naming a filter of
+    // other frames (or an old name) still gets the filter its frames need.
+    for (const SEntry& entry : m_entries) {
+        if (sourceFilter.IsEmpty() || !entry.name.EqualsNoCase(sourceFilter))
+            continue;
+        if (FindUpTheTree(pixelType, [&](const SGuid& type) { return Serves(entry.pixelTypes, type); }))
+            return &entry;
+        break;
+    }
+    return EntryForPixelType(pixelType);
+}
+
 IFilterPtr CFilterFactory::Create(const SGuid& pixelType) const {
+    return Create(pixelType, CString());
+}
+
+IFilterPtr CFilterFactory::Create(const SGuid& pixelType, const CString& sourceFilter) const {
     CreateFunction create = nullptr;
     {
         std::shared_lock<std::shared_mutex> guard(m_lock);
-        if (const SEntry* entry = EntryForPixelType(pixelType))
+        if (const SEntry* entry = EntryForSource(pixelType, sourceFilter))
             create = entry->create;
     }
     return create ? create() : IFilterPtr();
@@ -302,8 +347,12 @@ IFilterPtr CFilterFactory::Create(const CString& name) const {
 }
 
 CString CFilterFactory::GetFilterName(const SGuid& pixelType) const {
+    return GetFilterName(pixelType, CString());
+}
+
+CString CFilterFactory::GetFilterName(const SGuid& pixelType, const CString& sourceFilter) const {
     std::shared_lock<std::shared_mutex> guard(m_lock);
-    const SEntry* entry = EntryForPixelType(pixelType);
+    const SEntry* entry = EntryForSource(pixelType, sourceFilter);
     return entry ? entry->name : CString();
 }
 

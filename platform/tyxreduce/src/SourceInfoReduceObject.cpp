@@ -74,6 +74,7 @@ void CSourceInfoReduceObject::DescribeFields(IFieldVisitor& v) {
         Field(v, prefix + "minTemp", info.minTemp);
         Field(v, prefix + "maxTemp", info.maxTemp);
     }
+    Field(v, "frameFilter", frameFilter);
 }
 
 } // namespace tyx::reduce

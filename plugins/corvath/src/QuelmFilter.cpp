@@ -128,12 +128,23 @@ bool CQuelmFilter::ParseFrame(const void* frame, const tyx::SGuid& type, std::ui
             return false;
         std::memcpy(destination.data, frame, ImageBytes(layout, width, height));
     }
-    // The change operations of the controller wait for this flag after a mode change. The caller
-    // holds the array's write lock.
+    // The change operations of the controller wait for this flag after a mode change; the frame
+    // number is the header's counter, by which a recording counts the frames it missed. The
+    // caller holds the array's write lock.
     if (const tyx::TSharedPtr<tyx::reduce::CFrameInfoReduceObject> info =
-            reduceObjects.GetFrameInfo(0, false))
+            reduceObjects.GetFrameInfo(0, false)) {
         info->dataValid = true;
+        std::uint64_t counter = 0;
+        if (ParseFrameCounter(frame, type, width, height, frameBytes, counter))
+            info->frameNumber = counter;
+    }
     return true;
+}
+
+const void* CQuelmFilter::PixelsInPlace(const void* frame, const tyx::SGuid& type, std::uint16_t width,
+                                        std::uint16_t height, std::uint32_t frameBytes) const {
+    const std::uint64_t need = FrameBytes(type, width, height);
+    return frame && need != 0 && frameBytes >= need ? frame : nullptr;
 }
 
 bool CQuelmFilter::HasFrameCounter(const tyx::SGuid& type) const {

@@ -5,8 +5,9 @@
 // holds 1, 2 or 4 windows one after the other and one header block after the last, which every
 // frame copied out of it carries (its counter advanced by the frame's place in the packet). A
 // colour frame ("Quelm Screen (MJPG)") is RGB with three bytes a pixel. Every frame carries
-// preset 0; parsing one sets the data-valid flag of the frame information of preset 0. A frame
-// or packet shorter than its layout needs is refused.
+// preset 0; parsing one sets the data-valid flag of the frame information of preset 0 and, for an
+// infrared frame, its frame number to the header's counter. A frame or packet shorter than its
+// layout needs is refused.
 #include "tyx/reduce/Filter.h"
 
 namespace tyx::cam {
@@ -32,6 +33,10 @@ public:
     bool ParseFrame(const void* frame, const tyx::SGuid& type, std::uint16_t width, std::uint16_t height,
                     std::uint32_t frameBytes, const tyx::STypedData& destination,
                     tyx::reduce::CReduceObjectArray& reduceObjects, std::uint8_t& preset) const override;
+    // The image leads the frame unchanged, so a frame is written from where it lies, its header
+    // rows (and counter) with it.
+    const void* PixelsInPlace(const void* frame, const tyx::SGuid& type, std::uint16_t width,
+                              std::uint16_t height, std::uint32_t frameBytes) const override;
     // The 16-bit counter of the header block (bytes 12 and 13, high byte first).
     bool HasFrameCounter(const tyx::SGuid& type) const override;
     std::uint64_t GetFrameCounterMax(const tyx::SGuid& type) const override;

@@ -156,6 +156,12 @@ bool CTessilFilter::ParseFrame(const void* frame, const tyx::SGuid& type, std::u
     return true;
 }
 
+const void* CTessilFilter::PixelsInPlace(const void* frame, const tyx::SGuid& type, std::uint16_t width,
+                                         std::uint16_t height, std::uint32_t frameBytes) const {
+    const std::uint64_t need = ImageBytes(type, width, height);
+    return frame && HasPixels(type) && need != 0 && frameBytes >= need ? frame : nullptr;
+}
+
 bool RegisterTessilFilter() {
     tyx::TArray<tyx::SGuid> types;
     for (const tyx::SGuid& type :

@@ -30,6 +30,10 @@ public:
     bool ParseFrame(const void* frame, const tyx::SGuid& type, std::uint16_t width, std::uint16_t height,
                     std::uint32_t frameBytes, const tyx::STypedData& destination,
                     tyx::reduce::CReduceObjectArray& reduceObjects, std::uint8_t& preset) const override;
+    // Infrared counts lead the frame unchanged, so such a frame is written from where it lies,
+    // its header lines with it; the screen video is converted and has no pixels in place.
+    const void* PixelsInPlace(const void* frame, const tyx::SGuid& type, std::uint16_t width,
+                              std::uint16_t height, std::uint32_t frameBytes) const override;
 };
 
 // Registers the filter with the data-reduction library's factory under "Tessil" for the Tessil

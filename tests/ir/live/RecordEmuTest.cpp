@@ -8,16 +8,14 @@
 #include "tyx/file/ZDQImagerFile.h"
 #include "tyx/ir/ImageData.h"
 #include "tyx/ir/Realtime.h"
-#include "tyx/ir/RealtimeListener.h"
 #include "tyx/ir/Recorder.h"
+#include "tyx/test/RecordEnd.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,41 +31,6 @@ constexpr std::uint32_t kFrames = 2000;
 // Twice the camera's usual rate: the record takes ten seconds of camera time.
 constexpr double kFrameRate = 200.0;
 
-// Hears the end of the recording and the file it made.
-class CRecordEnd : public IRecordListener {
-public:
-    void RecordStarted() override {}
-    void RecordFinished() override {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_finished = true;
-        m_changed.notify_all();
-    }
-    void TriggerStart() override {}
-    void FileRecorded(QString path) override {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_files.push_back(path.toStdString());
-    }
-    void SaveRecordCount(unsigned int) override {}
-    unsigned int LoadRecordCount() override { return 1; }
-    unsigned int GetRecordCount(unsigned int) override { return 1; }
-    tyx::CString GetCameraIdentity() override { return "Emu"; }
-
-    bool WaitFinished(std::chrono::seconds limit) {
-        std::unique_lock<std::mutex> guard(m_lock);
-        return m_changed.wait_for(guard, limit, [this] { return m_finished; });
-    }
-    std::vector<std::string> files() {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_files;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_finished = false;
-    std::vector<std::string> m_files;
-};
-
 TEST(RecordEmu, TwoThousandLargeFramesReachTheFileInOrder) {
     tyx::test::TestApplication(); // the recorder's worker thread runs a Qt event loop
     ASSERT_TRUE(emu::CEmuPlugin::Get().ready());
@@ -82,7 +45,7 @@ TEST(RecordEmu, TwoThousandLargeFramesReachTheFileInOrder) {
     const tyx::cam::SCameraInfo camera = emu::WithSizeAndFrameNumbers(emu::FindEmuCamera(), kWidth, kHeight);
     ASSERT_TRUE(camera.name.Equals(emu::kCameraName));
     SImageData image;
-    CRecordEnd listener;
+    tyx::test::CRecordEnd listener("Emu");
     CRealtime realtime{&image, &listener, nullptr};
     realtime.setSettingsDir(root.file("settings").c_str());
     ASSERT_TRUE(realtime.Connect(camera));

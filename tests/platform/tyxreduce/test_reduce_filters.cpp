@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +47,56 @@ TEST(ReduceFilters, FactoryChoosesByPixelTypeAndName) {
     tyx::TArray<tyx::CString> names;
     filterFactory().GetFilterNames(names);
     EXPECT_GE(names.size(), 2u);
+}
+
+// A pass-through filter under a name of its own, for factories of the test's own.
+template <int N> class CNamedFilter : public CBasicFilter {
+public:
+    static constexpr const char* kNames[] = {"First", "Second"};
+    static SGuid classTypeID() { return SGuid(0x7E3A0000u + N, 0x1C2B, 0x4D5E, 0x8F, 0, 1, 2, 3, 4, 5, 6); }
+    static IFilterPtr Create() { return IFilterPtr(new CNamedFilter); }
+    tyx::CString GetName() const override { return kNames[N]; }
+    SGuid GetTypeID() const override { return classTypeID(); }
+};
+
+TEST(ReduceFilters, ASourcesOwnFilterWinsWhereItServesThePixelType) {
+    // Two families' filters share UInt16 frames; the first registered also serves Int16.
+    CFilterFactory factory;
+    tyx::TArray<SGuid> firstTypes, secondTypes;
+    firstTypes.push_back(tyx::pixelUInt16);
+    firstTypes.push_back(tyx::pixelInt16);
+    secondTypes.push_back(tyx::pixelUInt16);
+    ASSERT_TRUE(
+        factory.Register("First", CNamedFilter<0>::classTypeID(), &CNamedFilter<0>::Create, firstTypes));
+    ASSERT_TRUE(
+        factory.Register("Second", CNamedFilter<1>::classTypeID(), &CNamedFilter<1>::Create, secondTypes));
+    struct SCase {
+        const SGuid* type;
+        const char* sourceFilter;
+        const char* chosen; // empty: none
+    };
+    const SCase cases[] = {
+        {&tyx::pixelUInt16, "", "First"},        // the pixel type alone: the first registered
+        {&tyx::pixelUInt16, "Second", "Second"}, // the source's own
+        {&tyx::pixelUInt16, "sECOND", "Second"}, // names without regard to case
+        {&tyx::pixelUInt16, "First", "First"},
+        {&tyx::pixelInt16, "Second", "First"},  // the named filter does not serve the type
+        {&tyx::pixelUInt16, "Nobody", "First"}, // an unknown name
+        {&tyx::pixelUInt8, "Second", "Basic"},  // plain samples served by neither
+        {&tyx::pixelError, "Second", ""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(tyx::PixelTypeToString(*c.type).c_str()) + " / " + c.sourceFilter);
+        EXPECT_EQ(factory.GetFilterName(*c.type, c.sourceFilter), tyx::CString(c.chosen));
+        const IFilterPtr filter = factory.Create(*c.type, tyx::CString(c.sourceFilter));
+        ASSERT_EQ(static_cast<bool>(filter), *c.chosen != 0);
+        if (filter) {
+            EXPECT_EQ(filter->GetName(), tyx::CString(c.chosen));
+        }
+        if (!*c.sourceFilter) {
+            EXPECT_EQ(factory.GetFilterName(*c.type), tyx::CString(c.chosen));
+        }
+    }
 }
 
 TEST(ReduceFilters, PacketsOfEachBasicTypeStoreAndParseTheirSamples) {

@@ -5,10 +5,12 @@
 #include "tyx/test/LogCapture.h"
 #include "tyx/test/TempDir.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -85,6 +87,34 @@ private:
     bool m_had = false;
     std::string m_previous;
 };
+
+// The controller's data-valid wait: 1200 polls 5 ms apart.
+constexpr auto kValidDataWait = std::chrono::milliseconds(1200 * 5);
+
+struct SChangeResult {
+    bool answer = false;
+    std::chrono::steady_clock::duration took{};
+};
+
+// Runs change (a controller operation that waits for a frame parsed after it) on a thread of its
+// own while pump, which takes and parses frames, runs on this one, until the change answers or
+// twice the data-valid wait has passed.
+template <class Change, class Pump>
+SChangeResult TimeChange(Change change, Pump pump, std::atomic<bool>& changing) {
+    changing = true;
+    const auto started = std::chrono::steady_clock::now();
+    std::future<bool> answer = std::async(std::launch::async, [&] {
+        const bool result = change();
+        changing = false;
+        return result;
+    });
+    while (changing.load() && std::chrono::steady_clock::now() - started < 2 * kValidDataWait)
+        pump();
+    SChangeResult result;
+    result.answer = answer.get();
+    result.took = std::chrono::steady_clock::now() - started;
+    return result;
+}
 
 inline std::uint16_t Counter(const Bytes& frame, std::size_t headerOffset) {
     return static_cast<std::uint16_t>(frame[headerOffset + 12] << 8 | frame[headerOffset + 13]);

@@ -20,7 +20,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <thread>
 
 namespace {
@@ -30,8 +29,6 @@ using namespace tyx::cam::test;
 
 constexpr std::uint32_t kPacketBytes = 1024u * 770u * 2u;
 constexpr std::size_t kHeaderOffset = std::size_t(1024) * 768 * 2;
-// The controller's data-valid wait: 1200 polls 5 ms apart.
-constexpr auto kWaitBound = std::chrono::milliseconds(1200 * 5);
 
 class QuelmStreaming : public ::testing::Test {
 protected:
@@ -89,12 +86,6 @@ TEST_F(QuelmStreaming, FramesAndAChangeThroughTheCameraObject) {
     tyx::logger().setVerbose(true);
     tyx::test::CLogCapture log;
     std::atomic<bool> changing{true};
-    const auto started = std::chrono::steady_clock::now();
-    std::future<bool> change = std::async(std::launch::async, [&] {
-        const bool answer = controller->SetFrameRateIndex(0, 0);
-        changing = false;
-        return answer;
-    });
     std::thread records([&] {
         while (changing.load()) {
             {
@@ -107,25 +98,26 @@ TEST_F(QuelmStreaming, FramesAndAChangeThroughTheCameraObject) {
     // Each raw frame is parsed by the camera's filter under the records' write lock, as the live
     // source does; the camera object's own conversion reads the records without that lock, so it
     // does not run beside another thread that fills them.
-    while (changing.load() && std::chrono::steady_clock::now() - started < 2 * kWaitBound) {
-        std::uint32_t bytes = 0;
-        void* frame = camera.GrabFrame(bytes);
-        if (!frame)
-            continue;
-        {
-            tyx::reduce::CReduceObjectsWriteLock lock(objects);
-            std::uint8_t preset = 0;
-            filter->ParseReduceObjects(frame, type, 1024, 768, bytes, objects, preset);
-        }
-        camera.ReleaseFrame(frame);
-    }
-    const bool answer = change.get();
-    const auto took = std::chrono::steady_clock::now() - started;
+    const SChangeResult change =
+        TimeChange([&] { return controller->SetFrameRateIndex(0, 0); },
+                   [&] {
+                       std::uint32_t bytes = 0;
+                       void* frame = camera.GrabFrame(bytes);
+                       if (!frame)
+                           return;
+                       {
+                           tyx::reduce::CReduceObjectsWriteLock lock(objects);
+                           std::uint8_t preset = 0;
+                           filter->ParseReduceObjects(frame, type, 1024, 768, bytes, objects, preset);
+                       }
+                       camera.ReleaseFrame(frame);
+                   },
+                   changing);
     records.join();
     tyx::logger().setVerbose(false);
-    EXPECT_TRUE(answer);
+    EXPECT_TRUE(change.answer);
     EXPECT_EQ(log.Count("Timed out waiting for valid data."), 0u);
-    EXPECT_LT(took, kWaitBound / 2);
+    EXPECT_LT(change.took, kValidDataWait / 2);
     {
         tyx::reduce::CReduceObjectsReadLock lock(objects);
         const tyx::TSharedPtr<tyx::reduce::CFrameInfoReduceObject> info = objects.GetFrameInfo(0, false);

@@ -12,32 +12,34 @@ SCRATCH = tempfile.TemporaryDirectory(prefix="restree-db-")
 HEADER = "path\ttype\tvalue\treadOnly\thintHex\tlimitKind\tminimum\tmaximum\tallowed\n"
 
 
+def write_list(path, text):
+    # A list given as bytes is written as it is, so that it may hold bytes that are not UTF-8.
+    with open(path, "wb") as f:
+        f.write(text if isinstance(text, bytes) else text.encode("utf-8"))
+
+
 def run(lines, errors=None, overlays=(), files=()):
     folder = tempfile.mkdtemp(dir=SCRATCH.name)
     nodes = os.path.join(folder, "nodes.tsv")
-    with open(nodes, "w", encoding="utf-8") as f:
-        f.write(lines)
+    write_list(nodes, lines)
     out = os.path.join(folder, "tree.resdb")
     args = [sys.executable, SCRIPT, nodes, out]
     for number, overlay in enumerate(overlays, 1):
         path = os.path.join(folder, f"overlay{number}.tsv")
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(overlay)
+        write_list(path, overlay)
         args += ["--overlay", path]
     # Each file list is (its text, {source name: bytes}), written into a folder of its own.
     for number, (listing, sources) in enumerate(files, 1):
         where = os.path.join(folder, f"files{number}")
         os.mkdir(where)
-        with open(os.path.join(where, "files.tsv"), "w", encoding="utf-8") as f:
-            f.write(listing)
+        write_list(os.path.join(where, "files.tsv"), listing)
         for name, data in sources.items():
             with open(os.path.join(where, name), "wb") as f:
                 f.write(data)
         args += ["--files", os.path.join(where, "files.tsv")]
     if errors is not None:
         path = os.path.join(folder, "errors.tsv")
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(errors)
+        write_list(path, errors)
         args += ["--errors", path]
     done = subprocess.run(args, capture_output=True, text=True)
     return done, out
@@ -187,6 +189,22 @@ for name, listing, sources in [
     check(f"{name}: refused", done.returncode == 1)
     check(f"{name}: names the line ({done.stderr.strip()})", "files.tsv:" in done.stderr)
     check(f"{name}: nothing written", not os.path.exists(db) and not os.path.exists(db + ".partial"))
+
+# A byte that is not UTF-8, in each kind of list: refused with the list, its line and the byte
+# named, no traceback, and nothing written. Text after the bad line is never reached.
+latin1 = HEADER.encode() + b".x.ok\tbool\ttrue\t0\t0\t\t\t\t\n.x.name\tascii\tM\xfcller\t0\t0\t\t\t\t\n"
+for name, kwargs, where in [
+    ("node list", {"lines": latin1}, "nodes.tsv:3: byte 0xFC in column 16 "),
+    ("node list header", {"lines": b"path\xff" + HEADER.encode()[4:]}, "nodes.tsv:1: byte 0xFF in column 5 "),
+    ("overlay", {"lines": base, "overlays": [latin1]}, "overlay1.tsv:3: byte 0xFC "),
+    ("error list", {"lines": base, "errors": b"160\tPath not found\n161\tNo \xe9cho\n"}, "errors.tsv:2: byte 0xE9 "),
+    ("file list", {"lines": base, "files": [(FILES.encode() + b"/tmp/\xc3\n", {})]}, "files.tsv:2: byte 0xC3 "),
+]:
+    done, db = run(**kwargs)
+    check(f"non-UTF-8 {name}: refused ({done.returncode})", done.returncode == 1)
+    check(f"non-UTF-8 {name}: names the line ({done.stderr.strip()})", where in done.stderr)
+    check(f"non-UTF-8 {name}: no traceback", "Traceback" not in done.stderr)
+    check(f"non-UTF-8 {name}: nothing written", not os.path.exists(db) and not os.path.exists(db + ".partial"))
 
 for failure in failures:
     print("FAIL", failure)

@@ -2,8 +2,9 @@
 """The NUC-file tool as a process, against the independent numpy reader and writer of NUC files and
 Grevix sets (kdw_nuc_formats) and the struct reader of bad-pixel lists (kdw_bpl_peer): they make
 the fixtures and check every word the tool writes. Every run happens twice, in the C locale and
-under LC_ALL=de_DE.UTF-8, from the same files, and must give the same status, output and files;
-standard error stays empty.
+under LC_ALL=de_DE.UTF-8, from the same files, and must give the same status, output and files.
+What an action prints and the help asked for go to standard output; usage errors and failures go
+to standard error, naming the action or the file, with status 1. A run's other stream stays empty.
 
     test_kdwnucutil.py <kdwnucutil> <help golden file>
 """
@@ -24,7 +25,7 @@ from kdw_nuc_formats import decode, encode, nuc_header, read_grevix, read_nuc, w
 PROGRAM = sys.argv[1]
 HELP = open(sys.argv[2], "rb").read()
 LOCALES = ["C", "de_DE.UTF-8"]
-FAILED = 255
+FAILED = 1
 failures = []
 
 
@@ -48,10 +49,10 @@ def restore(state):
                 f.write(data)
 
 
-def run(*args, files=(), file_limit=None, env=None):
+def run(*args, files=(), file_limit=None, env=None, stream="stdout"):
     """Runs the tool in every locale from the same state of files (the paths it may read or
-    write); answers (status, stdout text, the files' bytes afterwards, None where absent) of the
-    first run, which it leaves on disk."""
+    write); answers (status, the text of stream, the files' bytes afterwards, None where absent)
+    of the first run, which it leaves on disk. The other stream must stay empty."""
     before = snapshot(files)
     results = []
 
@@ -65,8 +66,9 @@ def run(*args, files=(), file_limit=None, env=None):
         restore(before)
         done = subprocess.run([PROGRAM, *[a if isinstance(a, bytes) else str(a) for a in args]], env=dict(os.environ, LC_ALL=loc, **(env or {})),
                               capture_output=True, timeout=120, preexec_fn=limit)
-        check(done.stderr == b"", f"{args[:1]}: standard error {done.stderr[:200]!r}")
-        results.append((done.returncode, done.stdout, snapshot(files)))
+        text, other = (done.stdout, done.stderr) if stream == "stdout" else (done.stderr, done.stdout)
+        check(other == b"", f"{args[:1]}: {'standard error' if stream == 'stdout' else 'standard output'} {other[:200]!r}")
+        results.append((done.returncode, text, snapshot(files)))
     for other, loc in zip(results[1:], LOCALES[1:]):
         check(other == results[0], f"{args} differs under {loc}")
     restore(results[0][2])
@@ -102,9 +104,18 @@ def table(path):
 
 # Command line and help.
 
+def usage_block(name):
+    """The lines of the help text that describe one action: its name's line and those below it."""
+    lines, inside = [], False
+    for line in HELP.decode().splitlines():
+        if not line.startswith("    "):
+            inside = line.startswith(f"  {name} ")
+        if inside:
+            lines.append(line + "\n")
+    return "".join(lines)
+
+
 def test_command_line(tmp):
-    code, out, _ = run()
-    check(code == FAILED and out.encode() == HELP, "no arguments: the help text and 255")
     check(len(HELP.splitlines()) == 69 and HELP.startswith(b"Useage is:\n"), "help golden")
     for line in (b"rage as bad", b"    oerwritten.", b"early Jzv cameras."):
         check(line in HELP, f"help keeps {line!r}")
@@ -113,14 +124,46 @@ def test_command_line(tmp):
     nuc = os.path.join(tmp, "cl.nuc")
     write_nuc(nuc, random_words(np.random.default_rng(1), 12), 4, 3)
     out_nuc = os.path.join(tmp, "cl-out.nuc")
-    wrong = [("Clear", nuc), ("unknown",), ("ClearBadPixels",), ("ClearBadPixels", nuc, out_nuc, "x"),
-             ("CameraToGrevix", nuc), ("CameraToGrevix", nuc, "a", "b"), ("GrevixToCamera", "a"),
-             ("CalcGainBadPixels", nuc, "1"), ("CalcGainBadPixels", nuc, "1", "2", out_nuc, "x"),
-             ("AddToBPL", "a.bpl"), ("ApplyBPL", "a.bpl", nuc, "x"), ("PrintBPL",), ("CountBPL", nuc, nuc),
-             ("BplToGrevix", "a.bpl"), ("SwapColumns", nuc), ("ClearTwinklingBadPixels", nuc, out_nuc, "x")]
-    for args in wrong:
-        code, out, files = run(*args, files=[nuc, out_nuc])
-        check(code == FAILED and out.encode() == HELP, f"{args}: help and 255")
+    help_text = HELP.decode()
+
+    def unknown(word):
+        return f'Unknown action "{word}". Run "kdwnucutil --help" for the actions.\n'
+
+    def count(name, takes, given):
+        return f"{name} takes {takes} parameters, not {given}.\n" + ("Usage is:\n" + usage_block(name)
+                                                                      if usage_block(name) else "")
+
+    # Command line -> (stream, status, text). Help asked for is no failure; everything else here is
+    # a usage error on standard error that names the action, and changes no file.
+    cases = [
+        ((), "stderr", FAILED, help_text),
+        (("--help",), "stdout", 0, help_text),
+        (("-h",), "stdout", 0, help_text),
+        (("HELP", "ClearBadPixels"), "stdout", 0, help_text),
+        (("Clear", nuc), "stderr", FAILED, unknown("Clear")),
+        (("unknown",), "stderr", FAILED, unknown("unknown")),
+        (("--frobnicate", nuc), "stderr", FAILED, unknown("--frobnicate")),
+        (("ClearBadPixels",), "stderr", FAILED, count("ClearBadPixels", "1 or 2", 0)),
+        (("ClearBadPixels", nuc, out_nuc, "x"), "stderr", FAILED, count("ClearBadPixels", "1 or 2", 3)),
+        (("CameraToGrevix", nuc), "stderr", FAILED, count("CameraToGrevix", "2", 1)),
+        (("CameraToGrevix", nuc, "a", "b"), "stderr", FAILED, count("CameraToGrevix", "2", 3)),
+        (("GrevixToCamera", "a"), "stderr", FAILED, count("GrevixToCamera", "at least 2", 1)),
+        (("CalcGainBadPixels", nuc, "1"), "stderr", FAILED, count("CalcGainBadPixels", "3 or 4", 2)),
+        (("CalcGainBadPixels", nuc, "1", "2", out_nuc, "x"), "stderr", FAILED,
+         count("CalcGainBadPixels", "3 or 4", 5)),
+        (("AddToBPL", "a.bpl"), "stderr", FAILED, count("AddToBPL", "2", 1)),
+        (("ApplyBPL", "a.bpl", nuc, "x"), "stderr", FAILED, count("ApplyBPL", "2", 3)),
+        (("PrintBPL",), "stderr", FAILED, count("PrintBPL", "1", 0)),
+        (("CountBPL", nuc, nuc), "stderr", FAILED, count("CountBPL", "1", 2)),
+        (("BplToGrevix", "a.bpl"), "stderr", FAILED, count("BplToGrevix", "2", 1)),
+        (("SwapColumns", nuc), "stderr", FAILED, count("SwapColumns", "2", 1)),
+        # The hidden action is named, and not described.
+        (("ClearTwinklingBadPixels", nuc, out_nuc, "x"), "stderr", FAILED,
+         "ClearTwinklingBadPixels takes 1 or 2 parameters, not 3.\n"),
+    ]
+    for args, stream, status, want in cases:
+        code, text, files = run(*args, files=[nuc, out_nuc], stream=stream)
+        check(code == status and text == want, f"{args}: {code} on {stream} {text[:300]!r}")
         check(files[out_nuc] is None and table(nuc).size == 12, f"{args}: no file changed")
 
     bpl = os.path.join(tmp, "cl.bpl")
@@ -232,20 +275,21 @@ def test_grevix_to_camera(tmp):
 
     for option, values in OPTION_VALUES.items():
         args = ["GrevixToCamera", base, out, "-inv", option] + ["1"] * (values - 1)
-        code, text, files = run(*args, files=[nuc])
+        code, text, files = run(*args, files=[nuc], stream="stderr")
         check(code == FAILED and text == f"Not enough parameters for {option}\n" and files[nuc] is None,
               f"{option} without its values: {text!r}")
     for rate in ("0", "-5", "x", "", "nan", "inf"):
-        code, text, files = run("GrevixToCamera", base, out, "-frameRate", rate, files=[nuc])
-        check(code == FAILED and text == "Invalid value for -frameRate\n" and files[nuc] is None,
-              f"-frameRate {rate!r}: {text!r}")
+        code, text, files = run("GrevixToCamera", base, out, "-frameRate", rate, files=[nuc], stream="stderr")
+        want = f'Invalid value for -frameRate: "{rate}" (a number of hertz above 0)\n'
+        check(code == FAILED and text == want and files[nuc] is None, f"-frameRate {rate!r}: {text!r}")
 
     missing = os.path.join(tmp, "partial")
     grevix_set(missing, np.random.default_rng(6), 8, 4)
     os.remove(missing + ".sco")
     for options in ([], ["-inv"], ["-intWidth", "3"]):
-        code, text, files = run("GrevixToCamera", missing, out, *options, files=[nuc])
-        check(code == FAILED and text == "Failed\n" and files[nuc] is None, f"missing .sco {options}: {text!r}")
+        code, text, files = run("GrevixToCamera", missing, out, *options, files=[nuc], stream="stderr")
+        want = f"Failed\n{missing}: could not be converted to {out}\n"
+        check(code == FAILED and text == want and files[nuc] is None, f"missing .sco {options}: {text!r}")
 
 
 def test_camera_to_grevix(tmp):
@@ -266,8 +310,10 @@ def test_camera_to_grevix(tmp):
     open(cut, "wb").write(open(nuc, "rb").read()[:-5])
     for source in (cut, os.path.join(tmp, "absent.nuc")):
         outputs = [os.path.join(tmp, "none") + ext for ext in (".scg", ".sco", ".sbp")]
-        code, text, files = run("CameraToGrevix", source, os.path.join(tmp, "none"), files=outputs)
-        check(code == FAILED and text == "Failed\n" and not any(files.values()), f"CameraToGrevix {source}")
+        none = os.path.join(tmp, "none")
+        code, text, files = run("CameraToGrevix", source, none, files=outputs, stream="stderr")
+        want = f"Failed\n{source}: could not be converted to {none}\n"
+        check(code == FAILED and text == want and not any(files.values()), f"CameraToGrevix {source}: {text!r}")
 
 
 # Table actions.
@@ -437,8 +483,10 @@ def test_bpl_to_grevix(tmp):
     check(code == 0 and text == "" and data_type == 2 and np.array_equal(plane, want), "BplToGrevix map")
     outside = os.path.join(tmp, "outside.bpl")
     open(outside, "wb").write(kdw_bpl_peer.listing(4, 2, [(1, 1), (4, 0)]))
-    code, text, files = run("BplToGrevix", outside, os.path.join(tmp, "o.sbp"), files=[os.path.join(tmp, "o.sbp")])
-    check(code == FAILED and text == "Failed to save sbp file.\n", f"a pixel outside the map: {text!r}")
+    sbp = os.path.join(tmp, "o.sbp")
+    code, text, files = run("BplToGrevix", outside, sbp, files=[sbp], stream="stderr")
+    want = f"Failed to save sbp file.\n{sbp}: could not be written with the pixels of {outside}\n"
+    check(code == FAILED and text == want, f"a pixel outside the map: {text!r}")
 
 
 def test_bad_input(tmp):
@@ -458,28 +506,38 @@ def test_bad_input(tmp):
     for name, path in broken.items():
         open(path, "wb").write(kdw_bpl_peer.FIXTURES[name])
     out = os.path.join(tmp, "never.nuc")
+    absent = os.path.join(tmp, "absent.nuc")
+    # (command line, message, the file named below it, why)
     cases = []
-    for bad in (cut, header_only, os.path.join(tmp, "absent.nuc")):
+    for bad in (cut, header_only, absent, tmp):
+        why = {absent: "No such file or directory", tmp: "a folder, not a file"}
+        load = f"{bad}: {why.get(bad, 'not a camera NUC file')}"
+        either = f"{bad}: {why.get(bad, 'neither a bad-pixel list nor a camera NUC file')}"
         for action in ("ClearBadPixels", "ClearFactoryBadPixels", "ClearTwinklingBadPixels", "ClearGainBadPixels"):
-            cases += [((action, bad), "Failed to load nuc."), ((action, bad, out), "Failed to load nuc.")]
-        cases += [(("CalcGainBadPixels", bad, "0", "1"), "Failed to load nuc."),
-                  (("SwapColumns", bad, out), "Failed to load nuc."),
-                  (("AddToBPL", bpl, bad), "Failed to load nuc."),
-                  (("ApplyBPL", bpl, bad), "Failed to load nuc."),
-                  (("PrintBPL", bad), "Failed to load file as factory bpl or nuc file."),
-                  (("CountBPL", bad), "Failed to load file as factory bpl or nuc file.")]
+            cases += [((action, bad), "Failed to load nuc.", load), ((action, bad, out), "Failed to load nuc.", load)]
+        cases += [(("CalcGainBadPixels", bad, "0", "1"), "Failed to load nuc.", load),
+                  (("SwapColumns", bad, out), "Failed to load nuc.", load),
+                  (("AddToBPL", bpl, bad), "Failed to load nuc.", load),
+                  (("ApplyBPL", bpl, bad), "Failed to load nuc.", load),
+                  (("PrintBPL", bad), "Failed to load file as factory bpl or nuc file.", either),
+                  (("CountBPL", bad), "Failed to load file as factory bpl or nuc file.", either)]
     for path in broken.values():
-        cases += [(("AddToBPL", path, nuc), "Failed to open bpl file."),
-                  (("ApplyBPL", path, nuc), "Failed to open bpl file."),
-                  (("PrintBPL", path), "Failed to load file as factory bpl or nuc file."),
-                  (("CountBPL", path), "Failed to load file as factory bpl or nuc file."),
-                  (("BplToGrevix", path, os.path.join(tmp, "never")), "Failed to load file as factory bpl file.")]
-    cases.append((("ApplyBPL", os.path.join(tmp, "absent.bpl"), nuc), "Failed to open bpl file."))
+        listing = f"{path}: not a bad-pixel list"
+        either = f"{path}: neither a bad-pixel list nor a camera NUC file"
+        cases += [(("AddToBPL", path, nuc), "Failed to open bpl file.", listing),
+                  (("ApplyBPL", path, nuc), "Failed to open bpl file.", listing),
+                  (("PrintBPL", path), "Failed to load file as factory bpl or nuc file.", either),
+                  (("CountBPL", path), "Failed to load file as factory bpl or nuc file.", either),
+                  (("BplToGrevix", path, os.path.join(tmp, "never")), "Failed to load file as factory bpl file.",
+                   listing)]
+    absent_bpl = os.path.join(tmp, "absent.bpl")
+    cases.append((("ApplyBPL", absent_bpl, nuc), "Failed to open bpl file.",
+                  f"{absent_bpl}: No such file or directory"))
     watched = [nuc, cut, header_only, bpl, out, os.path.join(tmp, "never.sbp"), *broken.values()]
-    for args, message in cases:
+    for args, message, named in cases:
         before = snapshot(watched)
-        code, text, files = run(*args, files=watched)
-        check(code == FAILED and text == message + "\n", f"{args}: {code} {text!r}")
+        code, text, files = run(*args, files=watched, stream="stderr")
+        check(code == FAILED and text == f"{message}\n{named}\n", f"{args}: {code} {text!r}")
         check(files == before, f"{args}: files changed")
 
 
@@ -492,14 +550,15 @@ def test_failed_save(tmp):
     bpl = os.path.join(tmp, "big.bpl")
     open(bpl, "wb").write(kdw_bpl_peer.listing(640, 512, [(i % 640, i // 640) for i in range(0, 40000, 7)]))
     limit = 64 * 1024
-    cases = [(("ClearBadPixels", nuc), "Failed to save file."),
-             (("CalcGainBadPixels", nuc, "1", "2"), "Failed to save file."),
-             (("ApplyBPL", bpl, nuc), "Failed to save file."),
-             (("AddToBPL", bpl, nuc), "Failed to save bpl file.")]
-    for args, message in cases:
+    cases = [(("ClearBadPixels", nuc), "Failed to save file.", nuc),
+             (("CalcGainBadPixels", nuc, "1", "2"), "Failed to save file.", nuc),
+             (("ApplyBPL", bpl, nuc), "Failed to save file.", nuc),
+             (("AddToBPL", bpl, nuc), "Failed to save bpl file.", bpl)]
+    for args, message, named in cases:
         before = snapshot([nuc, bpl])
-        code, text, files = run(*args, files=[nuc, bpl], file_limit=limit)
-        check(code == FAILED and text == message + "\n", f"{args} under a size limit: {text!r}")
+        code, text, files = run(*args, files=[nuc, bpl], file_limit=limit, stream="stderr")
+        want = f"{message}\n{named}: could not be written\n"
+        check(code == FAILED and text == want, f"{args} under a size limit: {text!r}")
         check(files == before, f"{args}: the original changed")
         check(sorted(os.listdir(tmp)) == ["big.bpl", "big.nuc"], f"{args}: left {os.listdir(tmp)}")
 

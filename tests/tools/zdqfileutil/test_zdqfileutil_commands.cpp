@@ -167,7 +167,10 @@ TEST(ZdqFileUtil, CommandLineUsageAndUnknownWords) {
          "Can't open input file.\n" + dir.file("missing.zdq") + ": No such file or directory\n",
          1},
         {{"print", dir.path()}, "Can't open input file.\n" + dir.path() + ": a folder, not a file\n", 1},
-        {{"nosuchcommand"}, "Unknown command\n", 1},
+        {{"nosuchcommand"},
+         "Unknown command \"nosuchcommand\". Run \"zdqfileutil --help\" for the commands.\n",
+         1},
+        {{"help", "Nope"}, "Unknown command \"Nope\". Run \"zdqfileutil --help\" for the commands.\n", 1},
     };
     for (const auto& c : cases) {
         auto run = RunTool(dir, c.args);
@@ -639,7 +642,11 @@ TEST(ZdqFileUtil, CommandsOverDamagedFilesReportFailures) {
         {{"HELP"}, 0, "", false, false},
         {{"help", "extract"}, 0, "", false, false},
         {{}, 1, "Usage is zdqfileutil <command> <arguments>.", false, true},
-        {{"nosuchcommand"}, 1, "Unknown command", false, true},
+        {{"nosuchcommand"},
+         1,
+         "Unknown command \"nosuchcommand\". Run \"zdqfileutil --help\" for the commands.",
+         false,
+         true},
         {{"extract"}, 1, "Usage is:", false, true},
         // A good movie: what must work, and options refused.
         {{"print", movie}, 0, "", false, false},

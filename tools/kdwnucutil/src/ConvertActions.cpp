@@ -1,11 +1,11 @@
 // "CameraToGrevix" and "GrevixToCamera": the command line over the NUC-file conversions, and the
 // options with which "GrevixToCamera" fills the header of the camera file it writes.
 #include "Numbers.h"
+#include "Report.h"
 #include "kdw/kdwNUC.h"
 #include "kdwnucutil/KdwNucUtil.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -50,7 +50,7 @@ bool FrameRate(SOptions& o, char** v) {
     const double rate = ReadReal(v[0], &digits);
     // A rate of 0, below 0 or without digits would divide by zero or give no frame period.
     if (!digits || !(rate > 0) || !std::isfinite(rate)) {
-        std::printf("Invalid value for -frameRate\n");
+        Fail("Invalid value for -frameRate: \"%s\" (a number of hertz above 0)", v[0]);
         return false;
     }
     o.info.frameWidth = RoundToCount(o.clock / rate);
@@ -116,17 +116,17 @@ const SOption* FindOption(const char* name) {
     return nullptr;
 }
 
-int Finish(std::uint32_t result) {
+// The status of a conversion from in to out; a failure names both.
+int Finish(std::uint32_t result, const char* in, const char* out) {
     if (result == 0)
         return 0;
-    std::printf("Failed\n");
-    return -1;
+    return Fail("Failed\n%s: could not be converted to %s", in, out);
 }
 
 } // namespace
 
 int CameraToGrevix(int /*argc*/, char** argv) {
-    return Finish(kdwConvertCameraNUCToGrevixNUC(argv[2], argv[3]));
+    return Finish(kdwConvertCameraNUCToGrevixNUC(argv[2], argv[3]), argv[2], argv[3]);
 }
 
 int GrevixToCamera(int argc, char** argv) {
@@ -135,23 +135,21 @@ int GrevixToCamera(int argc, char** argv) {
     const char* in = argv[2];
     const char* out = argv[3];
     if (argc == 4)
-        return Finish(kdwConvertGrevixNUCToCameraNUC(in, out, false, false));
+        return Finish(kdwConvertGrevixNUCToCameraNUC(in, out, false, false), in, out);
     for (int i = 4; i < argc; ++i) {
         const SOption* option = FindOption(argv[i]);
         if (!option)
             continue; // not an option: skipped without a word
-        if (argc - 1 - i < option->values) {
-            std::printf("Not enough parameters for %s\n", option->name);
-            return -1;
-        }
+        if (argc - 1 - i < option->values)
+            return Fail("Not enough parameters for %s", option->name);
         if (!option->apply(options, argv + i + 1))
-            return -1;
+            return kFailed;
         options.header = options.header || option->header;
         i += option->values;
     }
     if (options.header)
-        return Finish(kdwConvertGrevixNUCToCameraNUCEx(in, out, &options.info));
-    return Finish(kdwConvertGrevixNUCToCameraNUC(in, out, options.invert, options.revert));
+        return Finish(kdwConvertGrevixNUCToCameraNUCEx(in, out, &options.info), in, out);
+    return Finish(kdwConvertGrevixNUCToCameraNUC(in, out, options.invert, options.revert), in, out);
 }
 
 } // namespace kdwnucutil

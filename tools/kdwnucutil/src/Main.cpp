@@ -1,9 +1,12 @@
 // The action table, the help text and the dispatch.
+#include "Report.h"
 #include "kdwnucutil/KdwNucUtil.h"
 #include "tyx/Log.h"
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace kdwnucutil {
@@ -117,23 +120,65 @@ const SAction* Find(const char* name) {
     return nullptr;
 }
 
+bool IsHelpWord(const char* word) {
+    return strcasecmp(word, "--help") == 0 || strcasecmp(word, "-h") == 0 || strcasecmp(word, "help") == 0;
+}
+
+void PrintHelp(std::FILE* stream) {
+    for (const char* line : kHelp)
+        std::fprintf(stream, "%s\n", line);
+}
+
+// An action given too few or too many parameters: how many it takes, then its lines of the help
+// text (its name's line and the indented lines below it), to standard error.
+int WrongCount(const SAction& action, int params) {
+    if (action.maxParams == INT_MAX)
+        std::fprintf(stderr, "%s takes at least %d parameters, not %d.\n", action.name, action.minParams,
+                     params);
+    else if (action.minParams == action.maxParams)
+        std::fprintf(stderr, "%s takes %d parameters, not %d.\n", action.name, action.minParams, params);
+    else
+        std::fprintf(stderr, "%s takes %d or %d parameters, not %d.\n", action.name, action.minParams,
+                     action.maxParams, params);
+    const std::string heading = std::string("  ") + action.name + " ";
+    bool inside = false;
+    for (const char* line : kHelp) {
+        if (std::strncmp(line, "    ", 4) != 0)
+            inside = std::strncmp(line, heading.c_str(), heading.size()) == 0;
+        if (inside) {
+            if (std::strncmp(line, "  ", 2) == 0 && std::strncmp(line, "    ", 4) != 0)
+                std::fprintf(stderr, "Usage is:\n");
+            std::fprintf(stderr, "%s\n", line);
+        }
+    }
+    return kFailed;
+}
+
 } // namespace
 
 void printhelp() {
-    for (const char* line : kHelp)
-        std::printf("%s\n", line);
+    PrintHelp(stdout);
 }
 
 int Main(int argc, char** argv) {
-    // The core library's log stays off the console: standard error carries nothing, and the
-    // tool's own messages are the only lines a user sees.
+    // The core library's log stays off the console: the tool's own messages are the only lines a
+    // user sees.
     tyx::logger().setEcho(false);
-    const SAction* action = argc >= 2 ? Find(argv[1]) : nullptr;
-    const int params = argc - 2;
-    if (!action || params < action->minParams || params > action->maxParams) {
-        printhelp();
-        return -1;
+    if (argc < 2) {
+        PrintHelp(stderr);
+        return kFailed;
     }
+    // Help asked for is no failure.
+    if (IsHelpWord(argv[1])) {
+        printhelp();
+        return 0;
+    }
+    const SAction* action = Find(argv[1]);
+    if (!action)
+        return Fail("Unknown action \"%s\". Run \"kdwnucutil --help\" for the actions.", argv[1]);
+    const int params = argc - 2;
+    if (params < action->minParams || params > action->maxParams)
+        return WrongCount(*action, params);
     const int status = action->run(argc, argv);
     std::fflush(stdout);
     return status;

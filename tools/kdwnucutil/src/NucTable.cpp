@@ -2,9 +2,8 @@
 #include "NucTable.h"
 
 #include "ReplaceFile.h"
+#include "Report.h"
 #include "kdw/kdwRegistry.h"
-
-#include <cstdio>
 
 namespace kdwnucutil {
 
@@ -42,15 +41,14 @@ std::uint16_t CNucTable::SensorY(std::size_t index) const {
 bool LoadOrReport(CNucTable& nuc, const char* path) {
     if (nuc.Load(path))
         return true;
-    std::printf("Failed to load nuc.\n");
+    Fail("Failed to load nuc.\n%s: %s", path, WhyUnreadable(path, "not a camera NUC file").c_str());
     return false;
 }
 
 int SaveOrReport(const CNucTable& nuc, const char* loadedPath, const char* out) {
     if (nuc.Save(loadedPath, out))
         return 0;
-    std::printf("Failed to save file.\n");
-    return -1;
+    return Fail("Failed to save file.\n%s: could not be written", out ? out : loadedPath);
 }
 
 std::uint8_t Flags(std::uint32_t word) {

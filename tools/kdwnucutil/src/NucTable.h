@@ -36,9 +36,10 @@ private:
     std::uint32_t* m_words = nullptr;
 };
 
-// Load, printing "Failed to load nuc." when it fails.
+// Load, reporting "Failed to load nuc." and the file when it fails.
 bool LoadOrReport(CNucTable& nuc, const char* path);
-// Save, printing "Failed to save file." when it fails; answers the exit status, 0 or -1.
+// Save, reporting "Failed to save file." and the file when it fails; answers the exit status, 0
+// or kFailed.
 int SaveOrReport(const CNucTable& nuc, const char* loadedPath, const char* out);
 
 // The flags of a NUC word: 0 good, 1 bad gain, 2 twinkling, 3 factory bad.

@@ -2,9 +2,9 @@
 // of a range and swapping adjacent columns.
 #include "NucTable.h"
 #include "Numbers.h"
+#include "Report.h"
 #include "kdwnucutil/KdwNucUtil.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace kdwnucutil {
@@ -17,7 +17,7 @@ constexpr std::uint8_t kAnyFlags = 0xFF;
 int Clear(int argc, char** argv, std::uint8_t flags) {
     CNucTable nuc;
     if (!LoadOrReport(nuc, argv[2]))
-        return -1;
+        return kFailed;
     std::uint32_t* words = nuc.words();
     for (std::size_t i = 0; i < nuc.size(); ++i) {
         const std::uint8_t found = Flags(words[i]);
@@ -50,7 +50,7 @@ int CalcGainBadPixels(int argc, char** argv) {
     const auto maximum = static_cast<float>(ReadReal(argv[4]));
     CNucTable nuc;
     if (!LoadOrReport(nuc, argv[2]))
-        return -1;
+        return kFailed;
     std::uint32_t* words = nuc.words();
     for (std::size_t i = 0; i < nuc.size(); ++i) {
         if (Flags(words[i]) != 0)
@@ -68,7 +68,7 @@ int CalcGainBadPixels(int argc, char** argv) {
 int SwapColumns(int /*argc*/, char** argv) {
     CNucTable nuc;
     if (!LoadOrReport(nuc, argv[2]))
-        return -1;
+        return kFailed;
     // Pairs run through the table as one sequence: with an odd width they cross the ends of rows,
     // and with an odd number of words the last one stays.
     std::uint32_t* words = nuc.words();

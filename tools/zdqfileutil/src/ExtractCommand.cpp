@@ -196,7 +196,7 @@ int CommandExtract(int argc, char** argv) {
                                              : tyx::fileSystem()->OpenFile(argv[3], kOpenCreate);
     if (!output)
         return Fail("Can't create output file.");
-    auto filter = FilterFor(in.pixelType);
+    auto filter = FilterFor(in.pixelType, info ? info->frameFilter : tyx::CString());
     if (!filter)
         return Fail("Can't create filter.");
 

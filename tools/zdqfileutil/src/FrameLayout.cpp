@@ -23,10 +23,10 @@ void BasicFrameInfo(std::uint8_t (&bytes)[32], std::uint8_t preset, std::uint64_
     }
 }
 
-tyx::reduce::IFilterPtr FilterFor(const tyx::SGuid& pixelType) {
+tyx::reduce::IFilterPtr FilterFor(const tyx::SGuid& pixelType, const tyx::CString& sourceFilter) {
     if (tyx::IsBasicPixelType(pixelType) || pixelType == pixelUInt16PS)
         return tyx::reduce::IFilterPtr(new CBasicFilter);
-    return tyx::reduce::filterFactory().Create(pixelType);
+    return tyx::reduce::filterFactory().Create(pixelType, sourceFilter);
 }
 
 } // namespace zdqfileutil

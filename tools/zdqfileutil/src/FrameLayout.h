@@ -16,7 +16,8 @@ void BasicFrameInfo(std::uint8_t (&bytes)[32], std::uint8_t preset, std::uint64_
                     std::uint64_t frameNumber);
 
 // The filter of a pixel type: the tool's pass-through filter for plain pixel types and for
-// samples that carry the preset, else the library's; empty when there is none.
-tyx::reduce::IFilterPtr FilterFor(const tyx::SGuid& pixelType);
+// samples that carry the preset, else the library's, the one the movie's source names first
+// (sourceFilter, the source information's frame filter); empty when there is none.
+tyx::reduce::IFilterPtr FilterFor(const tyx::SGuid& pixelType, const tyx::CString& sourceFilter);
 
 } // namespace zdqfileutil

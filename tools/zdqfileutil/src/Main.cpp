@@ -122,6 +122,12 @@ bool Exists(const char* path) {
     return ::lstat(path, &info) == 0;
 }
 
+// A command word that names no command: the word itself, and where the commands are listed.
+int UnknownCommand(const char* word) {
+    std::fprintf(stderr, "Unknown command \"%s\". Run \"zdqfileutil --help\" for the commands.\n", word);
+    return 1;
+}
+
 bool IsHelpWord(const char* word) {
     return strcasecmp(word, "--help") == 0 || strcasecmp(word, "-h") == 0 || strcasecmp(word, "help") == 0;
 }
@@ -146,10 +152,8 @@ int Main(int argc, char** argv) {
         // "help <command>" shows that command's usage; help asked for is no failure.
         if (argc > 2) {
             const SCommand* command = Find(argv[2]);
-            if (!command) {
-                std::fprintf(stderr, "Unknown command\n");
-                return 1;
-            }
+            if (!command)
+                return UnknownCommand(argv[2]);
             std::printf("Usage is:\n%s", command->usage);
             return 0;
         }
@@ -157,11 +161,8 @@ int Main(int argc, char** argv) {
         return 0;
     }
     const SCommand* command = Find(argv[1]);
-    if (!command) {
-        // A failure: nothing was done.
-        std::fprintf(stderr, "Unknown command\n");
-        return 1;
-    }
+    if (!command)
+        return UnknownCommand(argv[1]); // a failure: nothing was done
     // A command of a later build answers like one given too few arguments: nothing runs.
     if (argc < command->minArgs || !command->run)
         return PrintUsage(command->word);

@@ -1,12 +1,13 @@
 #pragma once
 // The NUC-file tool: converts camera NUC files to and from Grevix NUC sets, edits the bad-pixel
 // flags of camera NUC files and moves bad pixels between them and bad-pixel list files. One action
-// per run; everything it prints goes to standard output, one line per message.
+// per run. What an action was asked to print, and the help text asked for with "--help", "-h" or
+// "help", go to standard output; usage errors and failures go to standard error, naming the action
+// or the file to blame.
 //
 // Every action takes argc and argv as the process received them (argv[1] is the action's name,
-// its parameters follow) and answers the process exit status: 0 on success, -1 (255 as the shell
-// sees it) after the help text or a reported failure. The two conversions print "Failed" and
-// answer -1 when the conversion fails.
+// its parameters follow) and answers the process exit status: 0 on success, 1 after a usage error
+// or a reported failure (the two conversions report "Failed" when the conversion fails).
 namespace kdwnucutil {
 
 int Main(int argc, char** argv);

@@ -74,12 +74,16 @@ public:
 
     // Connection to the live source's frame geometry (document worker thread): the image size,
     // the frames of one camera packet (0 counts as 1), the pixel type and the raw frame's bytes.
+    // sourceFilter is the frame filter the camera's description names: where families share the
+    // pixel type, it picks the camera's own (tyx::reduce::CFilterFactory::Create).
     bool Connect(unsigned short width, unsigned short height, unsigned short framesPerPacket,
-                 tyx::SGuid pixelType, unsigned int frameSize);
+                 tyx::SGuid pixelType, unsigned int frameSize,
+                 const tyx::CString& sourceFilter = tyx::CString());
     // A new geometry; a record under way ends first (as an abort), so no slot changes size under
     // the file writer.
     void SetFrameSize(unsigned short width, unsigned short height, unsigned short framesPerPacket,
-                      tyx::SGuid pixelType, unsigned int frameSize);
+                      tyx::SGuid pixelType, unsigned int frameSize,
+                      const tyx::CString& sourceFilter = tyx::CString());
     void Disconnect();
     bool isConnected() const;
     // The header field names of the pixel type; false when not connected or without a filter.

@@ -143,13 +143,22 @@ public:
     bool RegisterPixelType(const tyx::CString& name, const tyx::SGuid& pixelType);
 
     // The filter of a pixel type: a filter registered for it or for one of its parents, else
-    // the basic filter for a pixel type with plain samples; empty otherwise.
+    // the basic filter for a pixel type with plain samples; empty otherwise. Where two filters
+    // serve one pixel type, the one registered first.
     IFilterPtr Create(const tyx::SGuid& pixelType) const;
+    // The filter of a pixel type for a source that names its own filter (a camera description's
+    // filter, the filter a movie was recorded with): the filter of that name when it serves the
+    // pixel type or one of its parents, else Create(pixelType). Two camera families may share a
+    // pixel type and still lay out its frames differently; the source's own name picks its
+    // family's filter.
+    IFilterPtr Create(const tyx::SGuid& pixelType, const tyx::CString& sourceFilter) const;
     // The filter of a name (letter case ignored); empty when unknown.
     IFilterPtr Create(const tyx::CString& name) const;
     IFilterPtr CreateByName(const tyx::CString& name) const { return Create(name); }
-    // The name of the filter Create(pixelType) makes; empty when none.
+    // The name of the filter Create(pixelType) or Create(pixelType, sourceFilter) makes; empty
+    // when none.
     tyx::CString GetFilterName(const tyx::SGuid& pixelType) const;
+    tyx::CString GetFilterName(const tyx::SGuid& pixelType, const tyx::CString& sourceFilter) const;
     // The name of a filter identifier; empty when unknown.
     tyx::CString GetNameFromTypeID(const tyx::SGuid& typeID) const;
     void GetFilterNames(tyx::TArray<tyx::CString>& names) const;
@@ -162,6 +171,7 @@ private:
         tyx::TArray<tyx::SGuid> pixelTypes;
     };
     const SEntry* EntryForPixelType(const tyx::SGuid& pixelType) const;
+    const SEntry* EntryForSource(const tyx::SGuid& pixelType, const tyx::CString& sourceFilter) const;
     tyx::TArray<SEntry> m_entries;
     mutable std::shared_mutex m_lock;
 };

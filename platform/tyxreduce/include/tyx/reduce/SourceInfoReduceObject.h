@@ -85,6 +85,10 @@ public:
     tyx::CDateTime timestamp;
     tyx::SGPSData gps;
     SPresetInfo presetInfo[kPresetCount];
+    // The frame filter that unpacks the source's raw frames ("Quelm", "KDW-SC" …), set by the
+    // live source and so kept in what it records: where camera families share a pixel type, it
+    // says whose frames these are (CFilterFactory::Create). Empty: the pixel type alone decides.
+    tyx::CString frameFilter;
 
     // The image rectangle as one record.
     tyx::SRect offset() const { return tyx::SRect(offsetLeft, offsetTop, offsetRight, offsetBottom); }

@@ -29,6 +29,11 @@ struct CRealtime::SStream {
     std::uint64_t generation = 0;
 };
 
+// Writes the name of the stream's frame filter into the source information of objects (the
+// caller holds their write lock), so that what is recorded from the stream says whose frames it
+// holds; nothing without a filter or a source information.
+void NameFrameFilter(tyx::reduce::CReduceObjectArray& objects, const tyx::reduce::IFilterPtr& unpacker);
+
 struct CRealtime::SPrivate {
     SPrivate(tyx::SImageData* imageData, IRecordListener* recordListener,
              IRealtimeListener* realtimeListener);
