@@ -8,6 +8,7 @@
 #include "KdwCameraModel.h"
 #include "KdwUiEmulated.h"
 #include "KdwUiSandbox.h"
+#include "NucInfoModel.h"
 #include "NucProcessModel.h"
 
 #include "kdw/kdwSDK.h"
@@ -224,6 +225,12 @@ private slots:
             double ms = 0.0;
             QVERIFY(controller->GetIntegrationTime(0, ms));
             QCOMPARE(at.data(NucListModel::IntTimeRole).toDouble(), ms);
+            // Its description reads whole: every row of the header.
+            std::unique_ptr<NucInfoModel> info(list->infoAt(row));
+            QVERIFY(info);
+            QVERIFY(QTest::qWaitFor([&info] { return !info->refreshing(); }, kWait));
+            QVERIFY(info->status());
+            QVERIFY(info->rowCount() >= 41);
 
             // The store keeps it as a ".nuc" file; the list names it without the ending.
             QCOMPARE(list->nameAt(row), QStringLiteral("made here"));
