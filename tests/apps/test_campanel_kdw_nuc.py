@@ -1,15 +1,15 @@
 #!/usr/bin/python3
 """The camera panel with the suite's Kdw plug-ins alone and the first emulated Kdw camera: a new
 NUC made on the camera as a user makes one. On the Correction tab, preset 0's "New" button opens
-the "Perform NUC" wizard; Next walks through the bad-pixel settings to the NUC list, where the new NUC's name is typed; the camera then
-waits for each of the two sources in turn, and once the correction is computed "Accept" keeps it.
+the "Perform NUC" wizard; Next walks through the bad-pixel settings to the NUC list, where the new
+NUC's name is typed; the camera then waits for each of the two sources in turn, and once the
+correction is computed "Accept" keeps it.
 The preset then shows the new NUC loaded (its name in the text colour where "No NUC Loaded" stood
 in grey), also after a refresh of the tab.
 
     test_campanel_kdw_nuc.py --bin <build bin> --golden <folder> --review <folder> --lib <build lib>
 """
 import os
-import subprocess
 import sys
 import unittest
 
@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import appdriver  # noqa: E402
 from appdriver import CProgram  # noqa: E402
 from test_campanel import CPrefix  # noqa: E402
+from test_live_viewer import crop  # noqa: E402
 from test_campanel_kdw_correction import (CORRECTION_TAB, CORRECTION_TAB_PROBE, ENVIRONMENT, PLUGINS,  # noqa: E402
                                           TAB_SELECTED, connect_first_camera)
 
@@ -45,19 +46,7 @@ TEXT_LEVEL = "30%"
 
 def dark_pixels(path, region):
     """How many pixels of the region of a picture are darker than the text level."""
-    x, y, w, h = region
-    text = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-alpha", "off", "-colorspace",
-                           "Gray", "-negate", "-threshold", f"{100 - int(TEXT_LEVEL[:-1])}%", "-format",
-                           "%[fx:round(mean*w*h)]", "info:"], capture_output=True, text=True,
-                          timeout=30).stdout.strip()
-    return int(float(text)) if text else -1
-
-
-def crop(path, region, name):
-    x, y, w, h = region
-    out = os.path.join(os.path.dirname(path), name + ".png")
-    subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", out], check=True, timeout=30)
-    return out
+    return appdriver.level_pixels(crop(path, region, os.path.basename(path)[:-4] + "-region"), TEXT_LEVEL, darker=True)
 
 
 class CamPanelKdwNucTest(unittest.TestCase):
@@ -81,8 +70,8 @@ class CamPanelKdwNucTest(unittest.TestCase):
             for shot in ("kdw-nuc-bad-pixels", "kdw-nuc-list"):
                 before = crop(run.screenshot(window, shot + "-before"), WIZARD_CONTENT, shot + "-before")
                 run.click(window, *WIZARD_NEXT)
-                run.wait_for(lambda: appdriver.compare(crop(run.screenshot(window, shot), WIZARD_CONTENT, shot + "-now"),
-                                                       before, "2%") != 0, shot)
+                run.wait_for(lambda: appdriver.compare(
+                    crop(run.screenshot(window, shot), WIZARD_CONTENT, shot + "-now"), before, "2%") != 0, shot)
             run.replace_text(window, NAME_FIELD, NUC_NAME)
             run.key(window, "Tab")
             # Perform: the camera waits for the first source, then for the second; each Next, enabled

@@ -29,7 +29,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "platform", "tyxfile"))
 import appdriver  # noqa: E402
 import zdq_reader  # noqa: E402
 from test_campanel_kdw_correction import PLUGINS  # noqa: E402
-from test_live_viewer import CAMERA_CONTROLS, CONNECT, LAST_CAMERA_ROW, TITLE, CPrefix, LiveTest  # noqa: E402
+from test_live_viewer import CAMERA_CONTROLS, CONNECT, LAST_CAMERA_ROW, TITLE, CPrefix, LiveTest, crop  # noqa: E402
 import test_file_viewer as viewer  # noqa: E402
 
 KDW_CAMERA_DESCRIPTION = os.path.join(os.path.dirname(os.path.dirname(HERE)), "apps", "IrLiveViewer", "cameras",
@@ -127,21 +127,6 @@ def source_info(listing):
         if match:
             fields.setdefault(match.group(1), match.group(2).strip())
     return fields
-
-
-def light_pixels(path):
-    """How many pixels of a picture are lighter than the grid's text level."""
-    text = subprocess.run(["convert", path, "-alpha", "off", "-colorspace", "Gray", "-threshold", GRID_TEXT_LEVEL,
-                           "-format", "%[fx:round(mean*w*h)]", "info:"], capture_output=True, text=True,
-                          timeout=30).stdout.strip()
-    return int(float(text)) if text else -1
-
-
-def crop(path, region, name):
-    x, y, w, h = region
-    out = os.path.join(os.path.dirname(path), name + ".png")
-    subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", out], check=True, timeout=30)
-    return out
 
 
 class LiveViewerKdwSsdTest(LiveTest):
@@ -258,10 +243,9 @@ class LiveViewerKdwSsdTest(LiveTest):
                                                            viewer.IMAGE[2], viewer.IMAGE[3]) != viewer.EMPTY_AREA,
                              "a frame of the downloaded movie")
                 run.click(window, *viewer.STOP)
-                grid = run.wait_for(lambda: (lambda shot: light_pixels(shot) > 200 and shot)(
+                grid = run.wait_for(lambda: (lambda shot: appdriver.level_pixels(shot, GRID_TEXT_LEVEL) > 200 and shot)(
                     crop(run.screenshot(window, "fileviewer-kdw-grid"), FILE_VIEWER_GRID, "fileviewer-kdw-grid-area")),
                     "the frame information")
-                appdriver.keep(grid)
                 shot = run.screenshot(window, "fileviewer-kdw-rows")
                 x, y = viewer.IMAGE[0], viewer.IMAGE[1]
                 top = crop(shot, (x, y, IMAGE_SIZE[0], 1), "fileviewer-kdw-top-row")
