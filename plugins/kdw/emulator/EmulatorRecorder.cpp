@@ -64,17 +64,12 @@ constexpr int kPresets = 4;
 constexpr std::int32_t kCameraTypeRS = 7;
 constexpr std::int32_t kADBits = 14;
 
-std::int32_t TreeInt(resSResTree* tree, const std::string& path, std::int32_t otherwise) {
-    std::int32_t value = 0;
-    return resGetInt32(tree, path.c_str(), &value) == reserrOk ? value : otherwise;
-}
-
 // The source record of a recording whose frames carry the presets flagged in recorded.
 void DescribeRecording(resSResTree* tree, const bool (&recorded)[kPresets],
                        tyx::reduce::CSourceInfoReduceObject& source) {
-    const auto width = static_cast<std::uint16_t>(TreeInt(tree, ".system.settings.p0.window.width", 0));
-    const auto height = static_cast<std::uint16_t>(TreeInt(tree, ".system.settings.p0.window.height", 0));
-    const bool rs = TreeInt(tree, ".version.product.cameraType", 0) == kCameraTypeRS;
+    const auto width = static_cast<std::uint16_t>(TreeInt32(tree, ".system.settings.p0.window.width", 0));
+    const auto height = static_cast<std::uint16_t>(TreeInt32(tree, ".system.settings.p0.window.height", 0));
+    const bool rs = TreeInt32(tree, ".version.product.cameraType", 0) == kCameraTypeRS;
     const tyx::CString model(TreeText(tree, ".version.product.name").c_str());
     source.adBits = kADBits;
     source.camera = model;
@@ -100,8 +95,8 @@ void DescribeRecording(resSResTree* tree, const bool (&recorded)[kPresets],
             continue;
         tyx::reduce::CSourceInfoReduceObject::SPresetInfo& info = source.presetInfo[p];
         const std::string preset = ".system.settings.p" + std::to_string(p);
-        const std::int32_t integration = TreeInt(tree, preset + ".integrationWidth", 0);
-        const std::int32_t period = TreeInt(tree, preset + ".frameWidth", 0);
+        const std::int32_t integration = TreeInt32(tree, preset + ".integrationWidth", 0);
+        const std::int32_t period = TreeInt32(tree, preset + ".frameWidth", 0);
         info.available = true;
         info.intTimeValid = integration > 0;
         info.intTime = info.intTimeValid ? static_cast<double>(integration) / kEmuTicksPerMs : 0.0;

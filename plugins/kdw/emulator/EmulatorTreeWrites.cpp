@@ -125,6 +125,11 @@ std::string TreeText(resSResTree* tree, const char* path) {
     return out;
 }
 
+std::int32_t TreeInt32(resSResTree* tree, const std::string& path, std::int32_t otherwise) {
+    std::int32_t value = 0;
+    return resGetInt32(tree, path.c_str(), &value) == reserrOk ? value : otherwise;
+}
+
 namespace {
 
 struct SFileBytes {
@@ -142,11 +147,6 @@ int ReadChunk(std::uint32_t offset, void* data, std::uint32_t count, void* conte
 } // namespace
 
 namespace {
-
-std::int32_t TreeInt32(resSResTree* tree, const std::string& path, std::int32_t otherwise) {
-    std::int32_t value = 0;
-    return resGetInt32(tree, path.c_str(), &value) == reserrOk ? value : otherwise;
-}
 
 // An anonymous memory file under a path, for the NUC-file functions, which read and write paths:
 // nothing reaches the disk.
