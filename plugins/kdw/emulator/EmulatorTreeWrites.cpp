@@ -452,9 +452,9 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
                  s.digitalOffset[w.preset] = f;
          },
          nullptr},
-        // The header of the stored NUC named by the query's file, shown in the query branch.
         {EMatch::Exact, ".system.settings.nuc.query.read", false, 0, nullptr,
          [](const SWrite& w) {
+             // The header of the stored NUC named by the query's file, shown in the query branch.
              kdwSNUCInfo info{};
              const bool read = ReadStoredNucHeader(w.tree, info);
              if (read)
