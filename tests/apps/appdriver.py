@@ -374,6 +374,17 @@ def colour_pixels(path, colour):
     return int(float(text)) if text else -1
 
 
+def level_pixels(path, level, darker=False):
+    """How many pixels of a picture are lighter (or, with darker, darker) than the grey level
+    ("60%"), their colours taken as grey."""
+    flip = ["-negate"] if darker else []
+    threshold = f"{100 - float(level.rstrip('%'))}%" if darker else level
+    text = subprocess.run(["convert", path, "-alpha", "off", "-colorspace", "Gray", *flip, "-threshold", threshold,
+                           "-format", "%[fx:round(mean*w*h)]", "info:"], capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+    return int(float(text)) if text else -1
+
+
 def mean_colour(path, x, y, width, height):
     """The mean colour of a rectangle of a picture as "#RRGGBB"."""
     text = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-resize", "1x1!",

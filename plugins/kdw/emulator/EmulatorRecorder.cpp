@@ -2,6 +2,7 @@
 #include "EmulatorRecorder.h"
 #include "EmulatorFrames.h"
 #include "KDWEmulatorDevice.h"
+#include "KDWPixelTypes.h"
 
 #include "kdw/kdwEnums.h"
 #include "tyx/File.h"
@@ -24,6 +25,7 @@ constexpr unsigned char kTriggered = 2;
 constexpr unsigned char kComplete = 3;
 constexpr unsigned char kPlaying = 4;
 constexpr unsigned char kPaused = 6;
+constexpr unsigned char kRequestAutoDownload = 12;
 // Header words of a frame: the status word and the recorder's frame counter.
 constexpr std::size_t kStatusWord = 5;
 constexpr std::size_t kCounterWord = 16;
@@ -57,6 +59,52 @@ void CreateParents(resSResTree* tree, const std::string& path) {
     }
 }
 
+constexpr int kPresets = 4;
+// The camera type whose frames have the pixel type of the "RS" family.
+constexpr std::int32_t kCameraTypeRS = 7;
+constexpr std::int32_t kADBits = 14;
+
+// The source record of a recording whose frames carry the presets flagged in recorded.
+void DescribeRecording(resSResTree* tree, const bool (&recorded)[kPresets],
+                       tyx::reduce::CSourceInfoReduceObject& source) {
+    const auto width = static_cast<std::uint16_t>(TreeInt32(tree, ".system.settings.p0.window.width", 0));
+    const auto height = static_cast<std::uint16_t>(TreeInt32(tree, ".system.settings.p0.window.height", 0));
+    const bool rs = TreeInt32(tree, ".version.product.cameraType", 0) == kCameraTypeRS;
+    const tyx::CString model(TreeText(tree, ".version.product.name").c_str());
+    source.adBits = kADBits;
+    source.camera = model;
+    source.cameraModel = model;
+    source.cameraSerial = TreeText(tree, ".version.product.serial").c_str();
+    source.dataType = tyx::UInt16;
+    source.pixelType = rs ? guidKDWRS : guidKDWSC;
+    source.unit = tyx::unitCounts;
+    // The header line sits above the image.
+    source.setOffset(tyx::SRect(0, 1, 0, 0));
+    source.imageWidth = width;
+    source.imageHeight = height;
+    source.frameWidth = width;
+    source.frameHeight = static_cast<std::uint16_t>(height + 1);
+    source.packedWidth = source.frameWidth;
+    source.packedHeight = source.frameHeight;
+    source.numFramesPerPackedFrame = 1;
+    const std::string sequencing = TreeText(tree, ".system.settings.presetSequencingMode");
+    source.presetSequencing = sequencing == "Preset Sequencing" || sequencing == "Superframing";
+    source.superframing = sequencing == "Superframing";
+    for (int p = 0; p < kPresets; ++p) {
+        if (!recorded[p])
+            continue;
+        tyx::reduce::CSourceInfoReduceObject::SPresetInfo& info = source.presetInfo[p];
+        const std::string preset = ".system.settings.p" + std::to_string(p);
+        const std::int32_t integration = TreeInt32(tree, preset + ".integrationWidth", 0);
+        const std::int32_t period = TreeInt32(tree, preset + ".frameWidth", 0);
+        info.available = true;
+        info.intTimeValid = integration > 0;
+        info.intTime = info.intTimeValid ? static_cast<double>(integration) / kEmuTicksPerMs : 0.0;
+        info.frameRateValid = period > 0;
+        info.frameRate = info.frameRateValid ? static_cast<float>(kEmuTicksPerMs * 1000.0 / period) : 0.0f;
+    }
+}
+
 } // namespace
 
 void CEmulatorRecorder::Load(resSResTree* tree) {
@@ -68,7 +116,11 @@ void CEmulatorRecorder::Load(resSResTree* tree) {
     const bool haveEnd = resGetUInt32(tree, ".system.ssd.endFrame", &end) == reserrOk;
     const bool haveLoop = resGetBool(tree, ".system.ssd.loopPlayback", &loop) == reserrOk;
     const bool haveRate = resGetFlt32(tree, ".system.ssd.playbackRate", &rate) == reserrOk;
+    bool autoDownload = false;
+    const bool haveAutoDownload = resGetBool(tree, ".system.ssd.autoDownload", &autoDownload) == reserrOk;
     std::lock_guard<std::mutex> guard(m_lock);
+    if (haveAutoDownload)
+        m_autoDownload = autoDownload;
     if (haveCount)
         m_toRecord = toRecord;
     if (haveStart)
@@ -95,7 +147,8 @@ void CEmulatorRecorder::Clear() {
 
 void CEmulatorRecorder::FinishRecording(SPublish& p) {
     const auto frames = static_cast<std::uint32_t>(m_frames.size());
-    m_state = frames == 0 ? kDisarmed : kComplete;
+    // With automatic download on, a finished recording asks the host to download it.
+    m_state = frames == 0 ? kDisarmed : m_autoDownload ? kRequestAutoDownload : kComplete;
     m_start = 0;
     m_end = frames == 0 ? 0 : frames - 1;
     m_position = 0;
@@ -136,6 +189,8 @@ bool CEmulatorRecorder::Write(resSResTree* tree, const char* path, const resSVal
             m_end = number;
         } else if (leaf == "loopPlayback") {
             m_loop = command;
+        } else if (leaf == "autoDownload") {
+            m_autoDownload = command;
         } else if (leaf == "playbackRate") {
             if (value.type == resTypeDouble)
                 m_rate = static_cast<float>(value.value.doubleValue);
@@ -194,6 +249,12 @@ bool CEmulatorRecorder::Write(resSResTree* tree, const char* path, const resSVal
             PauseOn(m_position == 0 ? 0 : m_position - 1, p);
         } else if (leaf == "saveInfoFile") {
             saveInfo = haveFrames;
+        } else if (leaf == "autoDownloadDone") {
+            // The host has the recording: the request ends, the recording stays.
+            if (m_state == kRequestAutoDownload) {
+                m_state = kComplete;
+                p.state = kdwSsdStateText(m_state);
+            }
         }
     }
     Publish(tree, p);
@@ -355,7 +416,10 @@ void CEmulatorRecorder::Publish(resSResTree* tree, const SPublish& p) {
         resSetString(tree, ".system.ssd.state", p.state, true);
 }
 
-// The info file of the recorded movie: its source record, as the downloaded movie carries it.
+// The info file of the recorded movie: the source record of what the recording holds, as the
+// camera describes its movies: the camera's model and serial, the window of preset 0 behind a
+// header line, the pixel type of the camera's frames, and the integration time and frame rate of
+// each preset that recorded frames carry.
 void CEmulatorRecorder::SaveInfoFile(resSResTree* tree) {
     char* name = nullptr;
     std::string path;
@@ -364,8 +428,17 @@ void CEmulatorRecorder::SaveInfoFile(resSResTree* tree) {
     resFreeString(&name);
     if (path.empty() || path[0] != '/')
         return;
+    bool recorded[kPresets] = {};
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const std::vector<std::uint16_t>& frame : m_frames)
+            if (frame.size() > kStatusWord)
+                recorded[frame[kStatusWord] & (kPresets - 1)] = true;
+    }
+    tyx::TSharedPtr<tyx::reduce::CSourceInfoReduceObject> source(new tyx::reduce::CSourceInfoReduceObject);
+    DescribeRecording(tree, recorded, *source);
     tyx::reduce::CReduceObjectArray objects;
-    objects.push_back(tyx::TSharedPtr<tyx::reduce::IReduceObject>(new tyx::reduce::CSourceInfoReduceObject));
+    objects.push_back(source);
     tyx::TSharedPtr<tyx::IFile> file = tyx::CMemFile::Create();
     if (!file || !tyx::reduce::SaveInfoFile(file, objects, 0))
         return;

@@ -7,7 +7,9 @@
 // "trigger" and "recordStop" record; "playBuffer", "pauseBuffer", "resumeBuffer", "stopBuffer",
 // "skipToFrame", "skipForward" and "skipBackward" play; "saveInfoFile" writes the movie's info
 // file to the camera file system at ".system.ssd.saveInfoFilename". The start and end frame, loop
-// flag, playback rate and frame count to record are taken as they are written.
+// flag, playback rate and frame count to record are taken as they are written. With
+// ".system.ssd.autoDownload" set, a finished recording leaves the recorder in "RequestAutoDownload"
+// until the host writes "autoDownloadDone".
 //
 // The acquisition thread calls Next with each live frame: while recording, the frame is kept;
 // while playing or paused, the stored frame of the playback position goes out in its place, its
@@ -109,6 +111,8 @@ private:
     std::uint32_t m_start = 0, m_end = 0, m_position = 0;
     bool m_loop = false;
     float m_rate = 0.0f;
+    // A finished recording asks for its download (".system.ssd.autoDownload").
+    bool m_autoDownload = false;
     // The frame that goes out; the acquisition thread's own (the clock's frames go nowhere).
     std::vector<std::uint16_t> m_out;
 

@@ -15,10 +15,17 @@
 #include "KDWEmulatorDevice.h"
 
 #include "kdw/kdwEnums.h"
+#include "kdw/kdwNUC.h"
 #include "tyx/Path.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace tyx::cam {
 
@@ -118,6 +125,11 @@ std::string TreeText(resSResTree* tree, const char* path) {
     return out;
 }
 
+std::int32_t TreeInt32(resSResTree* tree, const std::string& path, std::int32_t otherwise) {
+    std::int32_t value = 0;
+    return resGetInt32(tree, path.c_str(), &value) == reserrOk ? value : otherwise;
+}
+
 namespace {
 
 struct SFileBytes {
@@ -130,6 +142,157 @@ int ReadChunk(std::uint32_t offset, void* data, std::uint32_t count, void* conte
         return 1;
     std::memcpy(data, bytes.data() + offset, count);
     return 0;
+}
+
+} // namespace
+
+namespace {
+
+// An anonymous memory file under a path, for the NUC-file functions, which read and write paths:
+// nothing reaches the disk.
+class CMemoryFile {
+public:
+    CMemoryFile() : m_fd(memfd_create("kdwemu-nuc", 0)) {}
+    ~CMemoryFile() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    CMemoryFile(const CMemoryFile&) = delete;
+    CMemoryFile& operator=(const CMemoryFile&) = delete;
+
+    bool valid() const { return m_fd >= 0; }
+    std::string path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+    bool Write(const std::string& bytes) const {
+        return ftruncate(m_fd, 0) == 0 &&
+               pwrite(m_fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+    }
+    // The file's bytes; empty when it is empty or cannot be read.
+    std::string Read() const {
+        struct stat status {};
+        if (fstat(m_fd, &status) != 0 || status.st_size <= 0)
+            return {};
+        std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+        return pread(m_fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size())
+                   ? bytes
+                   : std::string();
+    }
+
+private:
+    int m_fd;
+};
+
+// The camera NUC file of preset's correction as the camera computes it: a header of the preset's
+// window and acquisition settings and of the procedure that made it, and a table of unit gain
+// and zero offset; empty when it cannot be made.
+std::string NucFileBytes(resSResTree* tree, int preset) {
+    kdwSNUCInfo info{};
+    if (kdwDefaultNUCInfo(&info) != 0)
+        return {};
+    const std::string p = ".system.settings.p" + std::to_string(preset);
+    const auto copyText = [](char(&field)[64], const std::string& text) {
+        std::strncpy(field, text.c_str(), sizeof field - 1);
+    };
+    copyText(info.cameraType, TreeText(tree, ".version.product.name"));
+    copyText(info.cameraSerial, TreeText(tree, ".version.product.serial"));
+    info.windowOffsetX = static_cast<std::uint16_t>(TreeInt32(tree, p + ".window.xOffset", 0));
+    info.windowOffsetY = static_cast<std::uint16_t>(TreeInt32(tree, p + ".window.yOffset", 0));
+    info.windowWidth = static_cast<std::uint16_t>(TreeInt32(tree, p + ".window.width", 0));
+    info.windowHeight = static_cast<std::uint16_t>(TreeInt32(tree, p + ".window.height", 0));
+    info.maxWidth = std::max(info.maxWidth, info.windowWidth);
+    info.maxHeight = std::max(info.maxHeight, info.windowHeight);
+    info.integrationWidth = static_cast<std::uint32_t>(TreeInt32(tree, p + ".integrationWidth", 0));
+    info.frameWidth = static_cast<std::uint32_t>(TreeInt32(tree, p + ".frameWidth", 0));
+    const std::int32_t type = kdwNUCTypeEnum(TreeText(tree, ".system.settings.nuc.type").c_str());
+    const std::int32_t source = kdwNUCSourceEnum(TreeText(tree, ".system.settings.nuc.source").c_str());
+    info.nucType = static_cast<std::uint8_t>(type < 0 ? 0 : type);
+    info.nucSource = static_cast<std::uint8_t>(source < 0 ? 0 : source);
+    info.nucNumFrames =
+        static_cast<std::uint32_t>(TreeInt32(tree, ".system.settings.nuc.framesToAverage", 0));
+    if (info.windowWidth == 0 || info.windowHeight == 0)
+        return {};
+    const std::vector<std::uint32_t> table(std::size_t{info.windowWidth} * info.windowHeight,
+                                           kdwEncodeNUC(0, 0, 1.0f));
+    const CMemoryFile file;
+    if (!file.valid() || kdwSaveNUCFile(file.path().c_str(), &info, table.data()) != 0)
+        return {};
+    return file.Read();
+}
+
+int AppendChunk(std::uint32_t offset, void* data, std::uint32_t count, void* context) {
+    std::string& bytes = *static_cast<std::string*>(context);
+    if (offset != bytes.size())
+        return 1;
+    bytes.append(static_cast<const char*>(data), count);
+    return 0;
+}
+
+// The header of the stored NUC that ".system.settings.nuc.query.file" names; false when it is not
+// stored or is no NUC file.
+bool ReadStoredNucHeader(resSResTree* tree, kdwSNUCInfo& info) {
+    const std::string name = TreeText(tree, ".system.settings.nuc.query.file");
+    const tyx::CString path = tyx::path::MakePath(
+        tyx::CString(TreeText(tree, ".system.settings.nuc.directory")), tyx::CString(name), '/');
+    std::string bytes;
+    if (name.empty() || resRecvFile(tree, path.c_str(), AppendChunk, &bytes, nullptr, nullptr) != reserrOk ||
+        bytes.empty())
+        return false;
+    const CMemoryFile file;
+    return file.valid() && file.Write(bytes) && kdwReadNUCFileInfo(file.path().c_str(), &info) == 0;
+}
+
+// The header's values in the query branch, where the camera shows a stored NUC's header.
+void PublishNucQuery(resSResTree* tree, const kdwSNUCInfo& info) {
+    const auto at = [](const char* name) { return std::string(".system.settings.nuc.query.") + name; };
+    const auto setInt = [&](const char* name, std::int64_t value) {
+        resSetInt32(tree, at(name).c_str(), static_cast<std::int32_t>(value), true);
+    };
+    const auto setReal = [&](const char* name, double value) {
+        resSetDouble(tree, at(name).c_str(), value, true);
+    };
+    const auto setBool = [&](const char* name, bool value) {
+        resSetBool(tree, at(name).c_str(), value, true);
+    };
+    const auto setText = [&](const char* name, const char* value) {
+        resSetString(tree, at(name).c_str(), value ? value : "", true);
+    };
+    setText("cameraModel",
+            std::string(info.cameraType, strnlen(info.cameraType, sizeof info.cameraType)).c_str());
+    setText("cameraSerial",
+            std::string(info.cameraSerial, strnlen(info.cameraSerial, sizeof info.cameraSerial)).c_str());
+    setInt("window.xOffset", info.windowOffsetX);
+    setInt("window.yOffset", info.windowOffsetY);
+    setInt("window.width", info.windowWidth);
+    setInt("window.height", info.windowHeight);
+    setBool("invert", info.invert != 0);
+    setBool("revert", info.revert != 0);
+    setText("readoutMode", kdwFrameSyncModeText(info.readoutMode));
+    setInt("integrationWidth", info.integrationWidth);
+    setInt("frameWidth", info.frameWidth);
+    setInt("filter", info.filterID);
+    setReal("detectorBias", info.fpaBias);
+    setInt("fpaGainLevel", info.fpaGainLevel);
+    setReal("digitalOffset", info.digitalOffset);
+    setReal("digitalGain", info.digitalGain);
+    setReal("analogOffset", info.globalOffsetVoltage);
+    setText("nuc.type", kdwNUCTypeText(info.nucType));
+    setText("nuc.source", kdwNUCSourceText(info.nucSource));
+    setInt("nuc.framesToAverage", info.nucNumFrames);
+    setBool("nuc.detectBadPixels", info.nucDetectBadPixels != 0);
+    setBool("nuc.detectTwinklers", info.nucDetectTwinklers != 0);
+    setInt("nuc.twinklerFramesToCollect", info.nucTwinklerNumFrames);
+    setInt("nuc.twinklerDelta", info.nucTwinklerDelta);
+    setInt("nuc.adMin", info.nucADMin);
+    setInt("nuc.adMax", info.nucADMax);
+    setReal("nuc.gainMin", info.nucGainMin);
+    setReal("nuc.gainMax", info.nucGainMax);
+    setInt("badPixels.total", info.bpTotal);
+    setInt("badPixels.twinklers", info.bpTwinkling);
+    setInt("badPixels.aboveGainMax", info.bpAboveGainMax);
+    setInt("badPixels.belowGainMin", info.bpBelowGainMin);
+    setInt("badPixels.aboveADMaxSrc1", info.bpAboveADMaxSrc1);
+    setInt("badPixels.belowADMinSrc1", info.bpBelowADMinSrc1);
+    setInt("badPixels.aboveADMaxSrc2", info.bpAboveADMaxSrc2);
+    setInt("badPixels.belowADMinSrc2", info.bpBelowADMinSrc2);
 }
 
 } // namespace
@@ -291,8 +454,12 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
          nullptr},
         {EMatch::Exact, ".system.settings.nuc.query.read", false, 0, nullptr,
          [](const SWrite& w) {
-             resSetBool(w.tree, ".system.settings.nuc.query.readOk", true, true);
-             resSetString(w.tree, ".system.settings.nuc.query.readoutMode", "Integration", true);
+             // The header of the stored NUC named by the query's file, shown in the query branch.
+             kdwSNUCInfo info{};
+             const bool read = ReadStoredNucHeader(w.tree, info);
+             if (read)
+                 PublishNucQuery(w.tree, info);
+             resSetBool(w.tree, ".system.settings.nuc.query.readOk", read, true);
          }},
         {EMatch::Exact, ".system.settings.nuc.start", true, 0, nullptr,
          [](const SWrite& w) {
@@ -327,7 +494,12 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
              const std::string name =
                  TreeText(w.tree, presetPath(".system.settings.nuc.p", w.preset, ".name").c_str());
              const tyx::CString file = tyx::path::MakePath(tyx::CString(directory), tyx::CString(name), '/');
-             resCreateFile(w.tree, file.c_str(), 0);
+             // The saved NUC is the preset's NUC from now on, as a load of it would make it.
+             const std::string bytes = NucFileBytes(w.tree, w.preset);
+             if (name.empty() || bytes.empty() || SendTreeFile(w.tree, file.c_str(), bytes) != reserrOk)
+                 return;
+             resSetString(w.tree, presetPath(".system.settings.p", w.preset, ".nuc.name").c_str(),
+                          name.c_str(), true);
          }},
         {EMatch::Exact, ".system.calib.reload", true, 0, nullptr,
          [](const SWrite& w) { w.device.ReloadCalibrations(); }},

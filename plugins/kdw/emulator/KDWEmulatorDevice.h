@@ -190,6 +190,8 @@ private:
 
 // A text node of the tree; empty when it cannot be read.
 std::string TreeText(resSResTree* tree, const char* path);
+// A 32-bit integer node of the tree; otherwise when it cannot be read.
+std::int32_t TreeInt32(resSResTree* tree, const std::string& path, std::int32_t otherwise);
 // Writes bytes as the camera file system's file at path (replacing it); the tree's answer code.
 int SendTreeFile(resSResTree* tree, const char* path, const std::string& bytes);
 

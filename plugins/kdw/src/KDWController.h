@@ -101,6 +101,9 @@ public:
     // reads the camera. False, with a log line and the array untouched, when a preset's active
     // calibration is not in the list.
     bool GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) override;
+    // Declares the values of the frames' header lines in the frame information of every preset
+    // that the array's source information has in the stream.
+    void DeclareFrameHeaderValues(tyx::reduce::CReduceObjectArray& objects) const;
     // Frame rates, superframes, presets and sequencing (KDWTiming.cpp). No operation leaves a
     // frame or superframe width below the minimum its rule gives; each raises its value-changed
     // names only after every step succeeded.

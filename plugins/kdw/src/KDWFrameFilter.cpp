@@ -39,6 +39,9 @@ bool Decode(const void* frame, std::uint16_t width, std::uint16_t height, std::u
 } // namespace
 
 void CKDWFrameFilter::RegisterAll() {
+    // Two bytes per pixel in memory, as the core library counts them for 16-bit grayscale.
+    tyx::RegisterPixelType(guidKDWSC, "KDW-SC", 2, tyx::UInt16, tyx::pixelGrayscale);
+    tyx::RegisterPixelType(guidKDWRS, "KDW-RS", 2, tyx::UInt16, tyx::pixelGrayscale);
     struct SKind {
         const char* name;
         tyx::SGuid filter;

@@ -11,8 +11,8 @@ namespace tyx::cam {
 
 class CKDWFrameFilter : public tyx::reduce::IFilter {
 public:
-    // Registers "KDW-SC" and "KDW-RS" with the filter factory for their pixel types; a name taken
-    // already stays with its first owner.
+    // Registers the pixel types "KDW-SC" and "KDW-RS" and their filters with the filter factory;
+    // a name taken already stays with its first owner.
     static void RegisterAll();
 
     tyx::CString GetName() const override { return m_name; }

@@ -387,11 +387,18 @@ bool CKDWController::GetReduceObjects(CReduceObjectArray& objects) {
     }
 
     // 7. The header values of each preset in the stream.
+    DeclareFrameHeaderValues(objects);
+    return true;
+}
+
+void CKDWController::DeclareFrameHeaderValues(CReduceObjectArray& objects) const {
+    const tyx::TSharedPtr<CSourceInfoReduceObject> source = objects.GetSourceInfo(false);
+    if (!source)
+        return;
     for (int p = 0; p < kPresets; ++p)
         if (source->presetInfo[p].available)
             DeclareHeaderValues(objects.GetFrameInfo(static_cast<unsigned char>(p), true)->extra,
                                 mCameraType);
-    return true;
 }
 
 } // namespace tyx::cam

@@ -432,6 +432,8 @@ bool CKDWController::DownloadSsdMovie(tyx::CString path, DownloadProgress progre
         Log("Failed to load info file, it may be corrupt.");
         return false;
     }
+    // The frames' header values, as a recording of the live stream declares them.
+    DeclareFrameHeaderValues(objects);
     d.file = tyx::fileSystem()->OpenFile(path, tyx::FILE_CREATE | tyx::FILE_READ | tyx::FILE_WRITE);
     if (!d.file) {
         Log("Failed to create output file.");

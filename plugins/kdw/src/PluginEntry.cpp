@@ -5,7 +5,6 @@
 #include "KDWEmulatorInterface.h"
 #include "KDWFamilies.h"
 #include "KDWFrameFilter.h"
-#include "KDWPixelTypes.h"
 
 #include "tyx/Resources.h"
 #include "tyx/cam/Export.h"
@@ -17,9 +16,6 @@ TYX_DEFINE_DLL_RESOURCES(tyx_cam_kdw_data_zip, tyx_cam_kdw_data_zip_len)
 
 TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
     using namespace tyx::cam;
-    // Two bytes per pixel in memory, as the core library counts them for 16-bit grayscale.
-    tyx::RegisterPixelType(guidKDWSC, "KDW-SC", 2, tyx::UInt16, tyx::pixelGrayscale);
-    tyx::RegisterPixelType(guidKDWRS, "KDW-RS", 2, tyx::UInt16, tyx::pixelGrayscale);
     CKDWFrameFilter::RegisterAll();
     controllerFactory()->Register<CKDWController>("KDW");
     interfaceFactory()->Register<CKDWEmulatorInterface>("KDWEmu");

@@ -382,9 +382,12 @@ Dialog {
         // Perform page.
         ColumnLayout {
             objectName: "performPage"
+            // The camera works while the page shows; while it waits for the user to place the
+            // source, nothing turns.
             BusyIndicator {
+                objectName: "performBusy"
                 Layout.alignment: Qt.AlignHCenter
-                running: dialog.page === "perform"
+                running: dialog.page === "perform" && !(dialog.model !== null && dialog.model.canNext)
             }
             Label {
                 objectName: "statusLabel"

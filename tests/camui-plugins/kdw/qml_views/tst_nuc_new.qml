@@ -122,11 +122,14 @@ Item {
             // Waiting for the blackbody: Next passes the user's go-ahead on.
             tryCompare(process, "canNext", true, 10000)
             compare(findChild(dialog.contentItem, "statusLabel").text, "Waiting for first source")
+            // The camera waits for the user: nothing turns.
+            verify(!findChild(dialog.contentItem, "performBusy").running)
             compare(nucHarness.count("StartNUC"), before + 1)
             compare(nucHarness.count("SetNUCSetup"), setups + 1)
             next()
             compare(nucHarness.count("ContinueNUC"), continued + 1)
             verify(!button(dialog, "nextButton").enabled)
+            verify(findChild(dialog.contentItem, "performBusy").running)
             // Ready with OK: the accept page with the counts.
             tryCompare(dialog, "page", "accept", 10000)
             compare(button(dialog, "nextButton").text, "Accept")
