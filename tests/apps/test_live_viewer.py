@@ -29,8 +29,12 @@ APP_DATA = os.path.join("VURK Systems", TITLE)
 TEST_CAMERA = "libtyxcamTestEmu.so"
 # The UI test plug-in that accepts any controller, with the camera plug-in it links.
 ANY_PANEL = ("libtyxcamuiTestPanelAny.so", "libtyxcamTestPanel.so")
-TEST_CAMERA_DESCRIPTION = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                                       "apps", "IrLiveViewer", "cameras", "TestEmu.xml")
+CAMERAS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "apps",
+                       "IrLiveViewer", "cameras")
+TEST_CAMERA_DESCRIPTION = os.path.join(CAMERAS, "TestEmu.xml")
+# The suite's Kdw camera plug-in and the description of its first emulated camera.
+KDW_CAMERA = "libtyxcamKDW.so"
+KDW_CAMERA_DESCRIPTION = os.path.join(CAMERAS, "KDWEmu.xml")
 # The image area between the tool bar (40) and the frame-information grid (100).
 AREA = (0, 40, SIZE[0], SIZE[1] - 140)
 # Pixels of the image area that differ when it shows something else.
@@ -44,6 +48,11 @@ FIRST_FOUND_ROW = (100, 40 + 8 + 24 + 20)
 LAST_CAMERA_ROW = FIRST_FOUND_ROW
 # The "OK" button of the connection error dialog, centred in the window.
 ERROR_OK = (370, 363)
+# The frame-information grid below the image area: rows 20 high, two cells a row of 320 pixels,
+# each a name half and a value half; the first rows show without scrolling.
+GRID_TOP = SIZE[1] - 100
+GRID_ROWS = 5
+GRID_CELL = 320
 # The tool bar's first six buttons: connect, disconnect, fit, palette, camera controls, enhancement.
 BUTTONS = (0, 0, 240, 40)
 # The tool bar and the camera-controls popup (at (0, 40)) holding the test panel (400 by 200,
@@ -102,6 +111,21 @@ def part_matches_golden(run, window, whole, box, shot):
         if time.monotonic() > deadline:
             raise AssertionError(f"{shot}: {differing} pixels differ from {golden(shot)}; the shot is {part}")
         time.sleep(0.2)
+
+
+def flat(path, box):
+    """Whether a part of a picture is of one colour (a cell without text)."""
+    x, y, width, height = box
+    text = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-colorspace", "gray",
+                           "-format", "%[fx:standard_deviation]", "info:"], capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+    return float(text or 0) == 0
+
+
+def grid_cells(half):
+    """The name (half 0) or value (half 1) parts of the grid's first rows."""
+    return [(column * GRID_CELL + half * GRID_CELL // 2, GRID_TOP + row * 20, GRID_CELL // 2, 20)
+            for row in range(GRID_ROWS) for column in range(2)]
 
 
 class CPrefix:
@@ -288,6 +312,23 @@ class WindowTest(LiveTest):
             run.matches_golden(window, "liveviewer-connect-failed")
             run.click(window, *ERROR_OK)
             self.not_connected(run, window)
+            self.assertEqual(run.close_and_wait(window), 0, run.output())
+
+    def test_the_frame_information_grid_shows_the_values_of_the_emulated_kdw_cameras_frames(self):
+        self.prefix = CPrefix(build_plugins=(KDW_CAMERA,))
+        self.prefix.keep_last_camera(KDW_CAMERA_DESCRIPTION)
+        with self.prefix.run({"TYXIR_CONNECT_LAST_CAMERA": "1"}) as run:
+            window = run.window(TITLE)
+            self.wait_for_moving_frames(run, window, "liveviewer-kdw-live")
+
+            # Every name of the first rows has its value beside it.
+            def filled():
+                path = run.screenshot(window, "liveviewer-kdw-grid")
+                names = [not flat(path, box) for box in grid_cells(0)]
+                values = [not flat(path, box) for box in grid_cells(1)]
+                return all(names) and all(values)
+
+            run.wait_for(filled, "a value beside every name of the frame-information grid")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
     def test_camera_controls_host_the_family_panel_until_the_camera_disconnects(self):

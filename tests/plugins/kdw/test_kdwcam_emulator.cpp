@@ -12,6 +12,7 @@
 #include "tyx/cam/Interface.h"
 #include "tyx/cam/kdw/ManifestFile.h"
 #include "tyx/reduce/Filter.h"
+#include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/test/Environment.h"
 #include "tyx/test/Process.h"
@@ -713,6 +714,67 @@ TEST(KdwEmulatorFrames, FiltersReadTheEmulatedFrames) {
         EXPECT_TRUE(byName->StoreFrame(f.data(), bytes, type, 12, 3, 1, 0, stored.data(), bytes));
         EXPECT_EQ(f, stored);
         EXPECT_FALSE(byName->StoreFrame(f.data(), bytes - 1, type, 12, 3, 1, 0, stored.data(), bytes));
+    }
+}
+
+// The filters fill the frame information of the frame's preset from the header: the number, time
+// and preset, and the values of the entries the controller declared (the emulated header holds
+// the camera's temperatures, integration time and frame rate). Names not declared are not added;
+// a declared name the header has no value for stays empty.
+TEST(KdwEmulatorFrames, FiltersFillTheDeclaredFrameInformation) {
+    SEmulatedCamera cam;
+    ASSERT_TRUE(cam.Open(64, 4));
+    ASSERT_EQ(reserrOk, resSetUInt8(cam.tree, ".system.settings.activePreset", 2, false));
+    ASSERT_TRUE(cam.Start());
+    const auto frames = cam.log.Wait(2);
+    ASSERT_GE(frames.size(), 2u);
+    cam.device->StopContinuous();
+    const auto& f = frames[1];
+    const struct {
+        const char* name;
+        std::string value;
+    } cases[] = {
+        {"ActivePreset", "2"},
+        {"FrameCounter", std::to_string(W32(f, 20))},
+        {"HeaderID", "15"},
+        {"IRIGLocked", "false"},
+        {"FrontPanelTemp", "33.19"},
+        {"AirGapTemp", "32.19"},
+        {"InternalTemp", "35.19"},
+        {"FPATemp", "76.4"},
+        // 12500 ticks of the 6.25 MHz clock; a frame width of 6250 ticks.
+        {"IntegrationTime", "2"},
+        {"FrameRate", "1000"},
+        {"DigitalGain", "1"},
+        {"ROICType", "9"},
+        {"CameraType", "3"},
+        {"CameraSubType", "1"},
+        {"ADResolution", "14"},
+        {"CameraSN", ""},
+    };
+    for (const char* name : {"KDW-SC", "KDW-RS"}) {
+        SCOPED_TRACE(name);
+        const tyx::SGuid type = tyx::ParsePixelType(name);
+        tyx::reduce::IFilterPtr filter = tyx::reduce::filterFactory().Create(type);
+        ASSERT_TRUE(filter);
+        tyx::reduce::CReduceObjectArray objects;
+        for (const auto& c : cases)
+            objects.GetFrameInfo(2, true)->extra.AddPlaceholder(c.name, CString(), "float");
+        std::uint8_t preset = 9;
+        const auto bytes = static_cast<std::uint32_t>(f.size());
+        ASSERT_TRUE(filter->ParseReduceObjects(f.data(), type, 64, 3, bytes, objects, preset));
+        EXPECT_EQ(2, preset);
+        const auto info = objects.GetFrameInfo(2, false);
+        ASSERT_TRUE(info);
+        EXPECT_TRUE(info->dataValid);
+        EXPECT_EQ(W32(f, 20), info->frameNumber);
+        EXPECT_EQ(2, info->framePreset);
+        EXPECT_EQ(W16(f, 2) >> 2, info->time.GetDayOfYear());
+        EXPECT_EQ(std::size(cases), info->NumEntries());
+        for (const auto& c : cases)
+            EXPECT_EQ(c.value, std::string(info->GetValueAt(info->GetIndex(c.name)).c_str())) << c.name;
+        // A preset without declarations gets the number, time and preset alone.
+        EXPECT_FALSE(objects.GetFrameInfo(0, false));
     }
 }
 
