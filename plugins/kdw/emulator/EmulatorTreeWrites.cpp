@@ -15,10 +15,12 @@
 #include "KDWEmulatorDevice.h"
 
 #include "kdw/kdwEnums.h"
+#include "tyx/DateTime.h"
 #include "tyx/Path.h"
 
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 namespace tyx::cam {
 
@@ -289,6 +291,17 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
                  s.digitalOffset[w.preset] = f;
          },
          nullptr},
+        // The latch of the IRIG time: the time of the write, as the frames' headers carry it.
+        {EMatch::Exact, ".system.irig.read", true, 0, nullptr,
+         [](const SWrite& w) {
+             const tyx::CDateTime now = tyx::CDateTime::NewNow();
+             const std::pair<const char*, int> fields[] = {
+                 {".system.irig.day", now.GetDayOfYear()},    {".system.irig.hour", now.GetHour()},
+                 {".system.irig.min", now.GetMinute()},       {".system.irig.sec", now.GetSecond()},
+                 {".system.irig.msec", now.GetMillisecond()}, {".system.irig.usec", now.GetMicrosecond()}};
+             for (const auto& [path, value] : fields)
+                 resSetInt32(w.tree, path, value, true);
+         }},
         {EMatch::Exact, ".system.settings.nuc.query.read", false, 0, nullptr,
          [](const SWrite& w) {
              resSetBool(w.tree, ".system.settings.nuc.query.readOk", true, true);

@@ -996,6 +996,56 @@ std::string ReadCameraFile(resSResTree* tree, const char* path) {
 // listings and free-space queries succeed (the stores start empty), and the calibration directory
 // holds the image's own manifest, which the plug-in's reader takes: the camera of the tree and
 // calibrations of its whole sensor, alternately of each readout mode.
+// What the Status tab reads: every image answers with the temperatures its frames' headers carry
+// (kelvin for the detector, degrees Celsius for the others), a cold limit above the detector's
+// temperature, an operating time, and an IRIG time that the latch takes from the clock.
+TEST(KdwEmulator, EveryImageAnswersTheStatusReads) {
+    for (int model = 0; model < 5; ++model) {
+        SCOPED_TRACE(kModels[model]);
+        TSharedPtr<IDevice> device = MakeDevice();
+        ASSERT_TRUE(device->Open(Info(model), IDevice::kCommChannel));
+        void* sdk = nullptr;
+        ASSERT_EQ(0u, kdwCreateResTree(&sdk, device->GetResTree()));
+        float fpa = 0, cold = 0, front = 0, airGap = 0, internal = 0, chassis = 0;
+        EXPECT_EQ(0u, kdwGetFPATemperature(sdk, &fpa));
+        EXPECT_EQ(0u, kdwGetFPAColdTemperature(sdk, &cold));
+        EXPECT_EQ(0u, kdwGetVqTemperatures(sdk, &front, &airGap, &internal));
+        EXPECT_EQ(0u, kdwGetTzTemperatures(sdk, &chassis));
+        const struct {
+            const char* what;
+            float value, expected;
+        } temperatures[] = {{"FPA", fpa, 76.4f},
+                            {"front panel", front, 33.19f},
+                            {"air gap", airGap, 32.19f},
+                            {"internal", internal, 35.19f},
+                            {"chassis", chassis, 33.19f}};
+        for (const auto& t : temperatures)
+            EXPECT_NEAR(t.expected, t.value, 0.001) << t.what;
+        EXPECT_GT(cold, fpa);
+        unsigned int minutes = 0;
+        EXPECT_EQ(0u, kdwGetOperatingTime(sdk, &minutes));
+        EXPECT_GT(minutes, 0u);
+        unsigned short year = 1, day = 0, millisecond = 0, microsecond = 0;
+        unsigned char hour = 0, minute = 0, second = 0;
+        const tyx::CDateTime before = tyx::CDateTime::NewNow();
+        ASSERT_EQ(0u, kdwGetIRIGTime(sdk, &year, &day, &hour, &minute, &second, &millisecond, &microsecond));
+        const tyx::CDateTime after = tyx::CDateTime::NewNow();
+        EXPECT_EQ(0, year);
+        // Within the second of the read (a read across midnight may see either day).
+        const int read = ((day * 24 + hour) * 60 + minute) * 60 + second;
+        const auto seconds = [](const tyx::CDateTime& t) {
+            return ((t.GetDayOfYear() * 24 + t.GetHour()) * 60 + t.GetMinute()) * 60 + t.GetSecond();
+        };
+        if (before.GetDayOfYear() == after.GetDayOfYear()) {
+            EXPECT_LE(seconds(before), read);
+            EXPECT_GE(seconds(after), read);
+        }
+        EXPECT_LT(millisecond, 1000);
+        EXPECT_LT(microsecond, 1000);
+        kdwDestroy(sdk);
+    }
+}
+
 TEST(KdwEmulator, EveryImageServesTheSdk) {
     for (int model = 0; model < 5; ++model) {
         SCOPED_TRACE(model);
