@@ -73,8 +73,8 @@ const SFrameValue kFrameValues[] = {
     {"GigENucOn", [](const kdwSHeader& h) { return BoolText(h.gigeNucOn); }},
     {"CameraLinkNUCOn", [](const kdwSHeader& h) { return BoolText(h.cameraLinkNucOn); }},
     {"FlagInFOV", [](const kdwSHeader& h) { return BoolText(h.flagInFov); }},
-    // The first header temperature is the chassis of the cameras that report one alone.
-    {"ChassisTemp", [](const kdwSHeader& h) { return FloatText(h.frontPanelTemp); }},
+    // The internal sensor is the chassis of the cameras that name it so.
+    {"ChassisTemp", [](const kdwSHeader& h) { return FloatText(h.internalTemp); }},
     {"FrontPanelTemp", [](const kdwSHeader& h) { return FloatText(h.frontPanelTemp); }},
     {"AirGapTemp", [](const kdwSHeader& h) { return FloatText(h.airGapTemp); }},
     {"InternalTemp", [](const kdwSHeader& h) { return FloatText(h.internalTemp); }},

@@ -1018,7 +1018,7 @@ TEST(KdwEmulator, EveryImageAnswersTheStatusReads) {
                             {"front panel", front, 33.19f},
                             {"air gap", airGap, 32.19f},
                             {"internal", internal, 35.19f},
-                            {"chassis", chassis, 33.19f}};
+                            {"chassis", chassis, 35.19f}};
         for (const auto& t : temperatures)
             EXPECT_NEAR(t.expected, t.value, 0.001) << t.what;
         EXPECT_GT(cold, fpa);
