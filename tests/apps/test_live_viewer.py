@@ -51,6 +51,7 @@ ERROR_OK = (370, 363)
 # The frame-information grid below the image area: rows 20 high, two cells a row of 320 pixels,
 # each a name half and a value half; the first rows show without scrolling.
 GRID_TOP = SIZE[1] - 100
+GRID = (0, GRID_TOP, SIZE[0], 100)
 GRID_ROWS = 5
 GRID_CELL = 320
 # The tool bar's first six buttons: connect, disconnect, fit, palette, camera controls, enhancement.
@@ -182,6 +183,15 @@ class LiveTest(unittest.TestCase):
         run.wait_for(lambda: (appdriver.compare(kept, crop(run.screenshot(window, shot), AREA, shot + "-area"), "2%")
                               or 0) > CHANGED, "a change of the live image")
 
+    def wait_for_live_frames(self, run, window, shot):
+        """The image area once it differs from the not-connected window, and a later picture whose
+        frame-information grid differs from it: frames that come, of a still scene too (its frame
+        counter moves)."""
+        run.wait_for(lambda: self.area_differs_from_not_connected(run, window, shot), "a connected image area")
+        grid = crop(appdriver.shot_path(shot), GRID, shot + "-grid-first")
+        run.wait_for(lambda: (appdriver.compare(grid, crop(run.screenshot(window, shot), GRID, shot + "-grid"), "2%")
+                              or 0) > 0, "a change of the frame-information grid")
+
     def not_connected(self, run, window):
         run.matches_golden(window, "liveviewer-not-connected")
 
@@ -202,7 +212,8 @@ class StartStepTest(LiveTest):
         start = self.start_command(build)
         with CProgram(start[0], args=start[1:], name="start-live-viewer") as run:
             window = run.window(TITLE)
-            self.wait_for_moving_frames(run, window, "liveviewer-start")
+            # The emulated Kdw camera shows its still scene 2.
+            self.wait_for_live_frames(run, window, "liveviewer-start")
             with open(os.path.join(self.root, "data", APP_DATA, "lastCamera.xml")) as text:
                 description = text.read()
             self.assertIn('<key name="InterfaceName" value="KDWEmu" />', description)
@@ -222,8 +233,17 @@ class StartStepTest(LiveTest):
         size = subprocess.run(["identify", "-format", "%w %h", shot], capture_output=True, text=True, timeout=30)
         self.assertEqual(size.stdout.split(), [str(n) for n in SIZE])
         reference = crop(golden("liveviewer-not-connected"), AREA, "liveviewer-headless-reference")
-        differing = appdriver.compare(crop(shot, AREA, "liveviewer-headless-area"), reference, "2%")
+        area = crop(shot, AREA, "liveviewer-headless-area")
+        differing = appdriver.compare(area, reference, "2%")
         self.assertGreater(differing, CHANGED)
+        # The image area shows the emulated Kdw camera's scene 2 (the 24 °C areas and the
+        # blackbodies over the 22 °C background), not its test frame.
+        scene = golden("liveviewer-start-scene")
+        if os.environ.get("TYX_UPDATE_GOLDEN") == "1":
+            shutil.copyfile(area, scene)
+        differing = appdriver.compare(area, scene, appdriver.DEFAULT_FUZZ)
+        self.assertIsNotNone(differing, f"{area} and {scene} differ in size")
+        self.assertLessEqual(differing, appdriver.DEFAULT_ALLOWANCE, f"{area} differs from {scene}")
 
     def test_ending_the_step_without_a_display_leaves_no_process_behind(self):
         build = os.path.dirname(appdriver.OPTIONS.bin)

@@ -717,6 +717,28 @@ TEST(KdwEmulatorFrames, FiltersReadTheEmulatedFrames) {
     }
 }
 
+// A new device starts on the test frame, or on the scene TYX_KDWEMU_PATTERN names; a text that is
+// not a number there leaves the test frame.
+TEST(KdwEmulator, StartPatternFromTheEnvironment) {
+    const struct {
+        const char* value;
+        int pattern;
+    } cases[] = {{nullptr, 0}, {"2", 2}, {"3", 3}, {"", 0}, {"scene", 0}, {"2x", 0}, {"-1", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            setenv("TYX_KDWEMU_PATTERN", c.value, 1);
+        else
+            unsetenv("TYX_KDWEMU_PATTERN");
+        TSharedPtr<IDevice> device = MakeDevice();
+        unsetenv("TYX_KDWEMU_PATTERN");
+        ASSERT_TRUE(device);
+        CVariant value;
+        ASSERT_TRUE(device->properties.get("/Pattern", value));
+        EXPECT_EQ(c.pattern, value.ToInt32());
+    }
+}
+
 // The filters fill the frame information of the frame's preset from the header: the number, time
 // and preset, and the values of the entries the controller declared (the emulated header holds
 // the camera's temperatures, integration time and frame rate). Names not declared are not added;
