@@ -400,6 +400,16 @@ def colour_pixels(path, colour):
     return int(float(text)) if text else -1
 
 
+def flat(path, box):
+    """Whether a rectangle (x, y, width, height) of a picture is of one colour: a cell or label
+    without text, whatever its colours."""
+    x, y, width, height = box
+    text = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-colorspace", "gray",
+                           "-format", "%[fx:standard_deviation]", "info:"], capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+    return float(text or 0) == 0
+
+
 def mean_colour(path, x, y, width, height):
     """The mean colour of a rectangle of a picture as "#RRGGBB"."""
     text = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-resize", "1x1!",

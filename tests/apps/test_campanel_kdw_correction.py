@@ -8,7 +8,6 @@ correction switches as its golden does.
     test_campanel_kdw_correction.py --bin <build bin> --golden <folder> --review <folder> --lib <build lib>
 """
 import os
-import subprocess
 import sys
 import unittest
 
@@ -52,15 +51,6 @@ STATUS_VALUES = {"Integration Time": 83, "Frame Size": 102, "Frame Rate": 121, "
 STATUS_VALUE_X = 258
 
 
-def flat(path, box):
-    """Whether a part of a picture is of one colour (no text)."""
-    x, y, width, height = box
-    text = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-colorspace", "gray",
-                           "-format", "%[fx:standard_deviation]", "info:"], capture_output=True, text=True,
-                          timeout=30).stdout.strip()
-    return float(text or 0) == 0
-
-
 def connect_first_camera(run, shot):
     """Waits for the panel's window with its no-camera banner, connects the first emulated camera
     through the finder and waits until the banner has gone and the bar has the camera's tabs;
@@ -100,7 +90,8 @@ class CamPanelKdwCorrectionTest(unittest.TestCase):
 
             def empty_rows():
                 path = run.screenshot(window, "kdw-status-values")
-                return [name for name, y in STATUS_VALUES.items() if flat(path, (STATUS_VALUE_X, y - 8, 180, 16))]
+                return [name for name, y in STATUS_VALUES.items()
+                        if appdriver.flat(path, (STATUS_VALUE_X, y - 8, 180, 16))]
 
             # The clock and the temperatures come with the tab's first tick, the rest with its refresh.
             run.wait_for(lambda: not empty_rows(), "a value in every row of the Status tab")

@@ -114,15 +114,6 @@ def part_matches_golden(run, window, whole, box, shot):
         time.sleep(0.2)
 
 
-def flat(path, box):
-    """Whether a part of a picture is of one colour (a cell without text)."""
-    x, y, width, height = box
-    text = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-colorspace", "gray",
-                           "-format", "%[fx:standard_deviation]", "info:"], capture_output=True, text=True,
-                          timeout=30).stdout.strip()
-    return float(text or 0) == 0
-
-
 def grid_cells(half):
     """The name (half 0) or value (half 1) parts of the grid's first rows."""
     return [(column * GRID_CELL + half * GRID_CELL // 2, GRID_TOP + row * 20, GRID_CELL // 2, 20)
@@ -344,8 +335,8 @@ class WindowTest(LiveTest):
             # Every name of the first rows has its value beside it.
             def filled():
                 path = run.screenshot(window, "liveviewer-kdw-grid")
-                names = [not flat(path, box) for box in grid_cells(0)]
-                values = [not flat(path, box) for box in grid_cells(1)]
+                names = [not appdriver.flat(path, box) for box in grid_cells(0)]
+                values = [not appdriver.flat(path, box) for box in grid_cells(1)]
                 return all(names) and all(values)
 
             run.wait_for(filled, "a value beside every name of the frame-information grid")
