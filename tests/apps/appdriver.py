@@ -208,6 +208,14 @@ class CProgram:
             xdotool("click", str(button))
             self.settled_screenshot(window, f"{shot}-{button}-{step}")
 
+    def wheel_settling_region(self, window, pointer, button, steps, shot, region):
+        """As wheel, each step waiting until region (x, y, width, height) of the window stands
+        still: for windows with a part that changes by itself (a live frame's information)."""
+        xdotool("mousemove", "--window", window, *map(str, pointer))
+        for step in range(steps):
+            xdotool("click", str(button))
+            self.settled_region_shot(window, f"{shot}-{button}-{step}", region)
+
     def type_text(self, window, text):
         xdotool("type", "--window", window, text)
 
@@ -246,6 +254,24 @@ class CProgram:
         previous = None
         while True:
             path = self.screenshot(window, shot)
+            drawn = not all_black(path)
+            if drawn and previous is not None and compare(previous, path, "0%") == 0:
+                os.remove(previous)
+                return path
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{self.name}: {shot} did not settle within {timeout} s")
+            if drawn:
+                previous = path + ".previous.png"
+                shutil.copyfile(path, previous)
+            time.sleep(0.05)
+
+    def settled_region_shot(self, window, shot, region, timeout=WINDOW_TIMEOUT):
+        """As settled_screenshot, cut to region (x, y, width, height): pictures are taken until the
+        region is not all black and the next picture's region is the same."""
+        deadline = time.monotonic() + timeout
+        previous = None
+        while True:
+            path = self.region_shot(window, shot, region)
             drawn = not all_black(path)
             if drawn and previous is not None and compare(previous, path, "0%") == 0:
                 os.remove(previous)
@@ -383,6 +409,16 @@ def level_pixels(path, level, darker=False):
                            "-format", "%[fx:round(mean*w*h)]", "info:"], capture_output=True, text=True,
                           timeout=30).stdout.strip()
     return int(float(text)) if text else -1
+
+
+def flat(path, box):
+    """Whether a rectangle (x, y, width, height) of a picture is of one colour: a cell or label
+    without text, whatever its colours."""
+    x, y, width, height = box
+    text = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-colorspace", "gray",
+                           "-format", "%[fx:standard_deviation]", "info:"], capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+    return float(text or 0) == 0
 
 
 def mean_colour(path, x, y, width, height):

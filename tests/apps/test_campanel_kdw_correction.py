@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The camera panel with the suite's Kdw plug-ins alone and the first emulated Kdw camera, in a
 scenario prefix of its own: the Kdw panel's connect button opens the camera finder over the
-emulated cameras, clicking the first connects it, and the Correction tab shows the camera's
-presets with their NUCs and the correction switches as its golden does.
+emulated cameras, clicking the first connects it, the Status tab shows a value in every row of what
+the camera reads, and the Correction tab shows the camera's presets with their NUCs and the
+correction switches as its golden does.
 
     test_campanel_kdw_correction.py --bin <build bin> --golden <folder> --review <folder> --lib <build lib>
 """
@@ -43,6 +44,13 @@ TAB_EDGE = "#EFEFEF"
 FINDER_BACKGROUND = "#2F2F37"
 
 
+# The Status tab, current once the camera is connected: the value column right of x 258, a row
+# every 19 pixels from the integration time at y 83, the temperatures from the FPA at y 250.
+STATUS_VALUES = {"Integration Time": 83, "Frame Size": 102, "Frame Rate": 121, "Time": 140, "Operating Time": 159,
+                 "FPA": 250, "Front Panel": 269, "Air Gap": 288, "Internal": 307}
+STATUS_VALUE_X = 258
+
+
 def connect_first_camera(run, shot):
     """Waits for the panel's window with its no-camera banner, connects the first emulated camera
     through the finder and waits until the banner has gone and the bar has the camera's tabs;
@@ -74,6 +82,19 @@ class CamPanelKdwCorrectionTest(unittest.TestCase):
             # A click that lands while the panel still lays out the connected camera's tabs is lost.
             run.click_until_colour(window, CORRECTION_TAB, CORRECTION_TAB_PROBE, TAB_SELECTED, "kdw-correction-tab")
             run.matches_golden(window, "campanel-kdw-correction")
+            self.assertEqual(run.close_and_wait(window), 0, run.output())
+
+    def test_the_status_tab_shows_what_the_emulated_camera_reads(self):
+        with CProgram(self.prefix.program, library_path=self.prefix.lib, name="CamPanel", env=ENVIRONMENT) as run:
+            window = connect_first_camera(run, "kdw-status")
+
+            def empty_rows():
+                path = run.screenshot(window, "kdw-status-values")
+                return [name for name, y in STATUS_VALUES.items()
+                        if appdriver.flat(path, (STATUS_VALUE_X, y - 8, 180, 16))]
+
+            # The clock and the temperatures come with the tab's first tick, the rest with its refresh.
+            run.wait_for(lambda: not empty_rows(), "a value in every row of the Status tab")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
 

@@ -29,8 +29,12 @@ APP_DATA = os.path.join("VURK Systems", TITLE)
 TEST_CAMERA = "libtyxcamTestEmu.so"
 # The UI test plug-in that accepts any controller, with the camera plug-in it links.
 ANY_PANEL = ("libtyxcamuiTestPanelAny.so", "libtyxcamTestPanel.so")
-TEST_CAMERA_DESCRIPTION = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                                       "apps", "IrLiveViewer", "cameras", "TestEmu.xml")
+CAMERAS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "apps",
+                       "IrLiveViewer", "cameras")
+TEST_CAMERA_DESCRIPTION = os.path.join(CAMERAS, "TestEmu.xml")
+# The suite's Kdw camera plug-in and the description of its first emulated camera.
+KDW_CAMERA = "libtyxcamKDW.so"
+KDW_CAMERA_DESCRIPTION = os.path.join(CAMERAS, "KDWEmu.xml")
 # The image area between the tool bar (40) and the frame-information grid (100).
 AREA = (0, 40, SIZE[0], SIZE[1] - 140)
 # Pixels of the image area that differ when it shows something else.
@@ -44,6 +48,12 @@ FIRST_FOUND_ROW = (100, 40 + 8 + 24 + 20)
 LAST_CAMERA_ROW = FIRST_FOUND_ROW
 # The "OK" button of the connection error dialog, centred in the window.
 ERROR_OK = (370, 363)
+# The frame-information grid below the image area: rows 20 high, two cells a row of 320 pixels,
+# each a name half and a value half; the first rows show without scrolling.
+GRID_TOP = SIZE[1] - 100
+GRID = (0, GRID_TOP, SIZE[0], 100)
+GRID_ROWS = 5
+GRID_CELL = 320
 # The tool bar's first six buttons: connect, disconnect, fit, palette, camera controls, enhancement.
 BUTTONS = (0, 0, 240, 40)
 # The tool bar and the camera-controls popup (at (0, 40)) holding the test panel (400 by 200,
@@ -104,6 +114,12 @@ def part_matches_golden(run, window, whole, box, shot):
         time.sleep(0.2)
 
 
+def grid_cells(half):
+    """The name (half 0) or value (half 1) parts of the grid's first rows."""
+    return [(column * GRID_CELL + half * GRID_CELL // 2, GRID_TOP + row * 20, GRID_CELL // 2, 20)
+            for row in range(GRID_ROWS) for column in range(2)]
+
+
 class CPrefix:
     """A scenario prefix: bin/IrLiveViewer and lib/ with the build's libraries and, of the suite's
     plug-ins, only the emulated test camera, or the suite's plug-ins named in build_plugins;
@@ -158,6 +174,15 @@ class LiveTest(unittest.TestCase):
         run.wait_for(lambda: (appdriver.compare(kept, crop(run.screenshot(window, shot), AREA, shot + "-area"), "2%")
                               or 0) > CHANGED, "a change of the live image")
 
+    def wait_for_live_frames(self, run, window, shot):
+        """The image area once it differs from the not-connected window, and a later picture whose
+        frame-information grid differs from it: frames that come, of a still scene too (its frame
+        counter moves)."""
+        run.wait_for(lambda: self.area_differs_from_not_connected(run, window, shot), "a connected image area")
+        grid = crop(appdriver.shot_path(shot), GRID, shot + "-grid-first")
+        run.wait_for(lambda: (appdriver.compare(grid, crop(run.screenshot(window, shot), GRID, shot + "-grid"), "2%")
+                              or 0) > 0, "a change of the frame-information grid")
+
     def not_connected(self, run, window):
         run.matches_golden(window, "liveviewer-not-connected")
 
@@ -178,7 +203,8 @@ class StartStepTest(LiveTest):
         start = self.start_command(build)
         with CProgram(start[0], args=start[1:], name="start-live-viewer") as run:
             window = run.window(TITLE)
-            self.wait_for_moving_frames(run, window, "liveviewer-start")
+            # The emulated Kdw camera shows its still scene 2.
+            self.wait_for_live_frames(run, window, "liveviewer-start")
             with open(os.path.join(self.root, "data", APP_DATA, "lastCamera.xml")) as text:
                 description = text.read()
             self.assertIn('<key name="InterfaceName" value="KDWEmu" />', description)
@@ -198,8 +224,17 @@ class StartStepTest(LiveTest):
         size = subprocess.run(["identify", "-format", "%w %h", shot], capture_output=True, text=True, timeout=30)
         self.assertEqual(size.stdout.split(), [str(n) for n in SIZE])
         reference = crop(golden("liveviewer-not-connected"), AREA, "liveviewer-headless-reference")
-        differing = appdriver.compare(crop(shot, AREA, "liveviewer-headless-area"), reference, "2%")
+        area = crop(shot, AREA, "liveviewer-headless-area")
+        differing = appdriver.compare(area, reference, "2%")
         self.assertGreater(differing, CHANGED)
+        # The image area shows the emulated Kdw camera's scene 2 (the 24 °C areas and the
+        # blackbodies over the 22 °C background), not its test frame.
+        scene = golden("liveviewer-start-scene")
+        if os.environ.get("TYX_UPDATE_GOLDEN") == "1":
+            shutil.copyfile(area, scene)
+        differing = appdriver.compare(area, scene, appdriver.DEFAULT_FUZZ)
+        self.assertIsNotNone(differing, f"{area} and {scene} differ in size")
+        self.assertLessEqual(differing, appdriver.DEFAULT_ALLOWANCE, f"{area} differs from {scene}")
 
     def test_ending_the_step_without_a_display_leaves_no_process_behind(self):
         build = os.path.dirname(appdriver.OPTIONS.bin)
@@ -288,6 +323,23 @@ class WindowTest(LiveTest):
             run.matches_golden(window, "liveviewer-connect-failed")
             run.click(window, *ERROR_OK)
             self.not_connected(run, window)
+            self.assertEqual(run.close_and_wait(window), 0, run.output())
+
+    def test_the_frame_information_grid_shows_the_values_of_the_emulated_kdw_cameras_frames(self):
+        self.prefix = CPrefix(build_plugins=(KDW_CAMERA,))
+        self.prefix.keep_last_camera(KDW_CAMERA_DESCRIPTION)
+        with self.prefix.run({"TYXIR_CONNECT_LAST_CAMERA": "1"}) as run:
+            window = run.window(TITLE)
+            self.wait_for_moving_frames(run, window, "liveviewer-kdw-live")
+
+            # Every name of the first rows has its value beside it.
+            def filled():
+                path = run.screenshot(window, "liveviewer-kdw-grid")
+                names = [not appdriver.flat(path, box) for box in grid_cells(0)]
+                values = [not appdriver.flat(path, box) for box in grid_cells(1)]
+                return all(names) and all(values)
+
+            run.wait_for(filled, "a value beside every name of the frame-information grid")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
     def test_camera_controls_host_the_family_panel_until_the_camera_disconnects(self):

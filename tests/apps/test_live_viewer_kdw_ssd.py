@@ -52,6 +52,8 @@ ARM_ENABLED = "#FFFF00"
 RECORD_PROBE = (216, 322, 8, 8)
 RECORD_ENABLED = "#FF0000"
 RECORD_DISABLED = "#AF7F98"
+# The camera-controls popup over the image area.
+POPUP_REGION = (0, 40, 640, 512)
 # The tab scrolled three wheel steps down brings the frames-to-record field into view.
 SCROLL_STEPS = 3
 SCROLL_POINTER = (320, 340)
@@ -145,7 +147,8 @@ class LiveViewerKdwSsdTest(LiveTest):
         run.click_until_colour(window, SSD_TAB, SSD_TAB_PROBE, SSD_TAB_SELECTED, "liveviewer-kdw-ssd-tab")
 
     def scroll(self, run, window, button, steps):
-        run.wheel(window, SCROLL_POINTER, button, steps, "liveviewer-kdw-ssd-scroll")
+        # The popup stands still between steps; the frame information below it moves with the frames.
+        run.wheel_settling_region(window, SCROLL_POINTER, button, steps, "liveviewer-kdw-ssd-scroll", POPUP_REGION)
 
     def record(self, run, window):
         """Types the frames to record, arms the recorder, triggers it and waits until the recording

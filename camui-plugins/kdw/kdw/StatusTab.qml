@@ -42,7 +42,9 @@ Item {
     readonly property string saturationIcon: !connected ? "\uf059" : (hasModel && tabModel.saturated ? "\uf057" : "\uf058")
     readonly property color saturationColor: !connected ? unknownColor
                                             : (hasModel && tabModel.saturated ? badColor : goodColor)
-    readonly property string fpaText: !hasModel ? ""
+    // What the camera gave, shown while it is connected; a value it did not give is empty.
+    readonly property bool reading: hasModel && connected
+    readonly property string fpaText: !reading || !tabModel.hasFpaTemp ? ""
                                      : (tabModel.fpaTempCelsius
                                         ? number(tabModel.convertKelvinToCelsius(tabModel.fpaTemp)) + " °C"
                                         : number(tabModel.fpaTemp) + " K")
@@ -58,10 +60,22 @@ Item {
     function number(value) {
         return camera ? camera.safeConvertFloatToLocaleString(value, 2) : ""
     }
+    // The parts that are known, joined by ", ".
     function typeText() {
         if (!camera)
             return ""
-        return [camera.readoutName, camera.detectorTypeName, camera.cameraSubtypeName].join(", ")
+        return [camera.readoutName, camera.detectorTypeName, camera.cameraSubtypeName]
+            .filter(part => part !== undefined && part !== null && part !== "").join(", ")
+    }
+    // "model/serial"; empty when neither is known.
+    function modelSerialText() {
+        if (!camera || (!camera.model && !camera.serial))
+            return ""
+        return camera.model + "/" + camera.serial
+    }
+    // A temperature the camera gave, with two decimals and " °C".
+    function celsius(value) {
+        return number(value) + " °C"
     }
 
     Binding {
@@ -110,18 +124,18 @@ Item {
         Label { text: qsTr("Model/Serial:") }
         Label {
             objectName: "modelSerialValue"
-            text: tab.camera ? tab.camera.model + "/" + tab.camera.serial : ""
+            text: tab.modelSerialText()
         }
         Label { text: qsTr("Integration Time:") }
-        Label { objectName: "integrationTimeValue"; text: tab.hasModel ? tab.tabModel.integrationTime : "" }
+        Label { objectName: "integrationTimeValue"; text: tab.reading ? tab.tabModel.integrationTime : "" }
         Label { text: qsTr("Frame Size:") }
-        Label { objectName: "frameSizeValue"; text: tab.hasModel ? tab.tabModel.frameSize : "" }
+        Label { objectName: "frameSizeValue"; text: tab.reading ? tab.tabModel.frameSize : "" }
         Label { text: qsTr("Frame Rate:") }
-        Label { objectName: "frameRateValue"; text: tab.hasModel ? tab.tabModel.frameRate : "" }
+        Label { objectName: "frameRateValue"; text: tab.reading ? tab.tabModel.frameRate : "" }
         Label { text: qsTr("Time:") }
-        Label { objectName: "timeValue"; text: tab.hasModel ? tab.tabModel.time : "" }
+        Label { objectName: "timeValue"; text: tab.reading ? tab.tabModel.time : "" }
         Label { text: qsTr("Operating Time:") }
-        Label { objectName: "operatingTimeValue"; text: tab.hasModel ? tab.tabModel.operatingTime : "" }
+        Label { objectName: "operatingTimeValue"; text: tab.reading ? tab.tabModel.operatingTime : "" }
         Label { text: qsTr("Type:") }
         Label { objectName: "typeValue"; text: tab.typeText() }
 
@@ -160,7 +174,7 @@ Item {
         Label {
             objectName: "frontPanelValue"
             visible: tab.capability("hasFrontPanelTemperature")
-            text: tab.hasModel ? tab.number(tab.tabModel.frontPanelTemp) + " °C" : ""
+            text: tab.reading && tab.tabModel.hasPanelTemps ? tab.celsius(tab.tabModel.frontPanelTemp) : ""
         }
         Label {
             Layout.leftMargin: tab.tempsIndentSize
@@ -170,7 +184,7 @@ Item {
         Label {
             objectName: "airGapValue"
             visible: tab.capability("hasAirGapTemperature")
-            text: tab.hasModel ? tab.number(tab.tabModel.airGapTemp) + " °C" : ""
+            text: tab.reading && tab.tabModel.hasPanelTemps ? tab.celsius(tab.tabModel.airGapTemp) : ""
         }
         Label {
             Layout.leftMargin: tab.tempsIndentSize
@@ -180,7 +194,7 @@ Item {
         Label {
             objectName: "lensValue"
             visible: tab.hasModel && tab.tabModel.hasLensTemp
-            text: tab.hasModel ? tab.number(tab.tabModel.lensTemp) + " °C" : ""
+            text: tab.reading && tab.tabModel.hasLensTemp ? tab.celsius(tab.tabModel.lensTemp) : ""
         }
         Label {
             objectName: "chassisInternalLabel"
@@ -191,7 +205,7 @@ Item {
         Label {
             objectName: "chassisInternalValue"
             visible: tab.hasChassisOrInternal
-            text: tab.hasModel ? tab.number(tab.tabModel.internalChassisTemp) + " °C" : ""
+            text: tab.reading && tab.tabModel.hasInternalChassisTemp ? tab.celsius(tab.tabModel.internalChassisTemp) : ""
         }
 
         // Takes up the rest of the grid, so that the rows stay at the top.

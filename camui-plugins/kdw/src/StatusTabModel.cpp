@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -226,6 +227,19 @@ void StatusTabModel::setVisible(bool visible) {
 }
 
 void StatusTabModel::connectedChangedCameraModel() {
+    // The next camera's temperatures are absent until it gives them.
+    const KdwCameraModel* model = cameraModel();
+    if (!(model && model->connected())) {
+        const bool fpa = std::exchange(m_hasFpaTemp, false);
+        const bool panel = std::exchange(m_hasPanelTemps, false);
+        const bool internal = std::exchange(m_hasInternalChassisTemp, false);
+        if (fpa)
+            emit fpaTempChanged();
+        if (panel)
+            emit frontPanelTempChanged();
+        if (internal)
+            emit internalChassisTempChanged();
+    }
     checkTimer();
 }
 
@@ -261,19 +275,30 @@ void StatusTabModel::finishedGettingTimesAndTemps(const TimesAndTempsResult& r) 
         m_time = clock;
         emit timeChanged();
     }
-    if (r.fpaTemperature.has_value())
+    if (r.fpaTemperature.has_value()) {
+        const bool first = !std::exchange(m_hasFpaTemp, true);
         TakeFloat(m_fpaTemp, r.fpaTemperature.value(), [this] { emit fpaTempChanged(); });
+        if (first)
+            emit fpaTempChanged();
+    }
     TakeChanged(m_fpaCold, r.fpaCold, [this] { emit fpaColdChanged(); });
     TakeChanged(m_fpaTempCelsius, r.fpaCelsius, [this] { emit fpaTempCelsiusChanged(); });
     if (r.lensTemperature.has_value())
         TakeFloat(m_lensTemp, r.lensTemperature.value(), [this] { emit lensTempChanged(); });
     TakeChanged(m_hasLensTemp, r.hasLensTemperature, [this] { emit hasLensTempChanged(); });
     if (r.scValid) {
+        const bool first = !std::exchange(m_hasPanelTemps, true);
         TakeFloat(m_frontPanelTemp, r.frontPanel, [this] { emit frontPanelTempChanged(); });
         TakeFloat(m_airGapTemp, r.airGap, [this] { emit airGapTempChanged(); });
+        if (first)
+            emit frontPanelTempChanged();
     }
-    if (r.scValid || r.rsValid)
+    if (r.scValid || r.rsValid) {
+        const bool first = !std::exchange(m_hasInternalChassisTemp, true);
         TakeFloat(m_internalChassisTemp, r.internalOrChassis, [this] { emit internalChassisTempChanged(); });
+        if (first)
+            emit internalChassisTempChanged();
+    }
     if (r.operatingMinutes.has_value()) {
         m_operatingTime = OperatingTimeText(r.operatingMinutes.value());
         emit operatingTimeChanged();

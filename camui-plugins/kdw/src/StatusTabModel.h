@@ -11,7 +11,8 @@
 // A failed read leaves its property as it was: the clock, the operating time and the three
 // refresh texts are never blanked. The cooler-type-1 detector is cold within 0.5 K of the cooler's
 // set-point (10 °C when it cannot be read) while the cooler's power is on; any other detector at
-// or below the cold limit (80 K when it cannot be read).
+// or below the cold limit (80 K when it cannot be read). The has-flags tell which temperatures the
+// camera gave since it connected: a temperature it did not give is absent, not 0.
 #include "PatternTabModel.h"
 
 #include "tyx/Array.h"
@@ -37,13 +38,17 @@ class StatusTabModel : public PatternTabModel {
     Q_PROPERTY(QString time READ time NOTIFY timeChanged)
     Q_PROPERTY(QString operatingTime READ operatingTime NOTIFY operatingTimeChanged)
     Q_PROPERTY(double fpaTemp READ fpaTemp NOTIFY fpaTempChanged)
+    Q_PROPERTY(bool hasFpaTemp READ hasFpaTemp NOTIFY fpaTempChanged)
     Q_PROPERTY(bool fpaCold READ fpaCold NOTIFY fpaColdChanged)
     Q_PROPERTY(bool fpaTempCelsius READ fpaTempCelsius NOTIFY fpaTempCelsiusChanged)
     Q_PROPERTY(double frontPanelTemp READ frontPanelTemp NOTIFY frontPanelTempChanged)
     Q_PROPERTY(double airGapTemp READ airGapTemp NOTIFY airGapTempChanged)
+    // Front panel and air gap are read together.
+    Q_PROPERTY(bool hasPanelTemps READ hasPanelTemps NOTIFY frontPanelTempChanged)
     Q_PROPERTY(double lensTemp READ lensTemp NOTIFY lensTempChanged)
     Q_PROPERTY(bool hasLensTemp READ hasLensTemp NOTIFY hasLensTempChanged)
     Q_PROPERTY(double internalChassisTemp READ internalChassisTemp NOTIFY internalChassisTempChanged)
+    Q_PROPERTY(bool hasInternalChassisTemp READ hasInternalChassisTemp NOTIFY internalChassisTempChanged)
     Q_PROPERTY(QString frameSize READ frameSize NOTIFY frameSizeChanged)
     Q_PROPERTY(QString integrationTime READ integrationTime NOTIFY integrationTimeChanged)
     Q_PROPERTY(QString frameRate READ frameRate NOTIFY frameRateChanged)
@@ -107,6 +112,9 @@ public:
     QString time() const { return m_time; }
     QString operatingTime() const { return m_operatingTime; }
     double fpaTemp() const { return m_fpaTemp; }
+    bool hasFpaTemp() const { return m_hasFpaTemp; }
+    bool hasPanelTemps() const { return m_hasPanelTemps; }
+    bool hasInternalChassisTemp() const { return m_hasInternalChassisTemp; }
     bool fpaCold() const { return m_fpaCold; }
     bool fpaTempCelsius() const { return m_fpaTempCelsius; }
     double frontPanelTemp() const { return m_frontPanelTemp; }
@@ -169,6 +177,9 @@ private:
     QString m_time;
     QString m_operatingTime;
     float m_fpaTemp = 0.0f;
+    bool m_hasFpaTemp = false;
+    bool m_hasPanelTemps = false;
+    bool m_hasInternalChassisTemp = false;
     bool m_fpaCold = false;
     bool m_fpaTempCelsius = false;
     float m_frontPanelTemp = 0.0f;

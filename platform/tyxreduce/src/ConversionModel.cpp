@@ -1,4 +1,4 @@
-// The linear and the Planck conversion models.
+// The linear, the Planck and the R, B, F conversion models.
 #include "tyx/reduce/ConversionModel.h"
 
 #include "tyx/RCalFile.h"
@@ -203,6 +203,92 @@ TSharedPtr<CPlanckConversionModel> CPlanckConversionModel::FromCalibration(const
         any = model->SetPreset(p, pr) || any;
     }
     return any ? model : TSharedPtr<CPlanckConversionModel>();
+}
+
+// ---- R, B, F ------------------------------------------------------------------------------
+
+double CRbfConversionModel::Fit(const SPreset& p, double counts) {
+    // Horner's rule over the counts above the background.
+    const double c = counts - p.background;
+    double sum = 0.0;
+    for (auto k = p.coeffs.rbegin(); k != p.coeffs.rend(); ++k)
+        sum = sum * c + *k;
+    return sum;
+}
+
+bool CRbfConversionModel::SetPreset(unsigned preset, const SPreset& p) {
+    if (preset >= kPresetCount)
+        return false;
+    m_presets[preset] = SPreset();
+    if (!p.valid || p.coeffs.size() < 2 || p.coeffs.size() > 8 || !(p.r > 0.0) || !(p.b > 0.0) ||
+        !std::isfinite(p.f) || !(p.range.countsMax > p.range.countsMin))
+        return false;
+    for (double k : p.coeffs)
+        if (!std::isfinite(k))
+            return false;
+    // The fit must rise through the counts range, or the inverse is not unique.
+    constexpr int kProbes = 64;
+    double previous = Fit(p, p.range.countsMin);
+    for (int i = 1; i <= kProbes; ++i) {
+        const double v = Fit(p, p.range.countsMin + (p.range.countsMax - p.range.countsMin) * i / kProbes);
+        if (!(v > previous))
+            return false;
+        previous = v;
+    }
+    m_presets[preset] = p;
+    return true;
+}
+
+bool CRbfConversionModel::HasPreset(unsigned preset) const {
+    return preset < kPresetCount && m_presets[preset].valid;
+}
+
+double CRbfConversionModel::CountsToRadiance(unsigned preset, double counts) const {
+    return HasPreset(preset) ? Fit(m_presets[preset], counts) : kNoConversion;
+}
+
+double CRbfConversionModel::RadianceToCounts(unsigned preset, double radiance) const {
+    if (!HasPreset(preset) || std::isnan(radiance))
+        return kNoConversion;
+    const SPreset& p = m_presets[preset];
+    if (p.coeffs.size() == 2)
+        return p.coeffs[1] != 0.0 ? (radiance - p.coeffs[0]) / p.coeffs[1] + p.background : kNoConversion;
+    // Bisection within the counts range widened by its own span on each side, where the fit is
+    // taken to rise as it does through the range; beyond, the nearer end.
+    const double span = p.range.countsMax - p.range.countsMin;
+    double lo = p.range.countsMin - span, hi = p.range.countsMax + span;
+    if (Fit(p, lo) >= radiance)
+        return lo;
+    if (Fit(p, hi) <= radiance)
+        return hi;
+    for (int i = 0; i < 200 && hi - lo > 1e-9 * (1.0 + std::fabs(hi)); ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (Fit(p, mid) < radiance ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+double CRbfConversionModel::TemperatureToRadiance(unsigned preset, double kelvin) const {
+    if (!HasPreset(preset) || !(kelvin > 0.0))
+        return kNoConversion;
+    const SPreset& p = m_presets[preset];
+    const double denominator = std::exp(p.b / kelvin) - p.f;
+    return denominator > 0.0 ? p.r / denominator : kNoConversion;
+}
+
+double CRbfConversionModel::RadianceToTemperature(unsigned preset, double radiance) const {
+    if (!HasPreset(preset) || !(radiance > 0.0))
+        return kNoConversion;
+    const SPreset& p = m_presets[preset];
+    const double argument = p.r / radiance + p.f;
+    return argument > 1.0 ? p.b / std::log(argument) : kNoConversion;
+}
+
+bool CRbfConversionModel::Range(unsigned preset, SConversionRange& range) const {
+    if (!HasPreset(preset))
+        return false;
+    range = m_presets[preset].range;
+    return true;
 }
 
 } // namespace tyx::reduce

@@ -364,6 +364,10 @@ struct CConvertContext::SData {
     bool factoryKnown = false;
     bool factoryHave[kPresetCount] = {};
     CFeldrixFactoryCalReduceObject factoryCals[kPresetCount];
+    // Likewise the polynomial calibrations with their R, B, F constants, used where no preset
+    // has a Planck-model record.
+    bool polynomialHave[kPresetCount] = {};
+    CTarnbeckFactoryCalReduceObject polynomialCals[kPresetCount];
     double factoryBandLow = 0.0, factoryBandHigh = 0.0;
     bool haveSource = false;
     EUnit baseUnit = unitCounts;
@@ -433,7 +437,8 @@ struct CConvertContext::SData {
 
     // The factory model of the valid calibration records cals (null: none for that preset)
     // over the band in force, and the copies that tell whether a later frame's records differ.
-    void RebuildFactoryModel(const CFeldrixFactoryCalReduceObject* const (&cals)[kPresetCount]) {
+    void RebuildFactoryModel(const CFeldrixFactoryCalReduceObject* const (&cals)[kPresetCount],
+                             const CTarnbeckFactoryCalReduceObject* const (&polynomials)[kPresetCount]) {
         TSharedPtr<CPlanckConversionModel> model(new CPlanckConversionModel);
         bool any = false;
         for (unsigned p = 0; p < kPresetCount; ++p) {
@@ -457,7 +462,68 @@ struct CConvertContext::SData {
         factoryBandHigh = bandHigh;
         factoryKnown = true;
         factoryModel = any ? TSharedPtr<IConversionModel>(model) : TSharedPtr<IConversionModel>();
+        TSharedPtr<CRbfConversionModel> polynomialModel(new CRbfConversionModel);
+        bool anyPolynomial = false;
+        for (unsigned p = 0; p < kPresetCount; ++p) {
+            const CTarnbeckFactoryCalReduceObject* cal = polynomials[p];
+            polynomialHave[p] = cal != nullptr;
+            if (!cal)
+                continue;
+            polynomialCals[p] = *cal;
+            // Counts to radiance by the calibration's polynomial of its order; its range in
+            // degrees Celsius.
+            CRbfConversionModel::SPreset pr;
+            pr.valid = true;
+            const int order = std::clamp(cal->polyOrder, 1, 6);
+            pr.coeffs.assign(cal->coeffs, cal->coeffs + order + 1);
+            pr.background = cal->bgValue;
+            pr.r = cal->r;
+            pr.b = cal->b;
+            pr.f = cal->f;
+            pr.range = {double(cal->cmin), double(cal->cmax), double(cal->tmin) + 273.15,
+                        double(cal->tmax) + 273.15};
+            anyPolynomial = polynomialModel->SetPreset(p, pr) || anyPolynomial;
+        }
+        if (!any && anyPolynomial)
+            factoryModel = polynomialModel;
         Invalidate();
+    }
+
+    // The calibration models of the records, rebuilt only when the records changed.
+    void RefreshModels(const CReduceObjectArray& objects) {
+        {
+            const CRCalReduceObject* record = UserCalibration(objects, userScratch);
+            if (userScratch != userSignature) {
+                userSignature.swap(userScratch);
+                userModel = record ? BuildUserModel(*record) : TSharedPtr<IConversionModel>();
+                Invalidate();
+            }
+        }
+        {
+            // The factory model stands while each preset has the same valid record (by its fields)
+            // and the band reads the same to six decimals.
+            const CFeldrixFactoryCalReduceObject* cals[kPresetCount];
+            bool same = factoryKnown && SameToSixDecimals(bandLow, factoryBandLow) &&
+                        SameToSixDecimals(bandHigh, factoryBandHigh);
+            for (unsigned p = 0; p < kPresetCount; ++p) {
+                const auto* cal = objects.FindObjectByType<CFeldrixFactoryCalReduceObject>(int(p));
+                if (cal && !cal->valid)
+                    cal = nullptr;
+                cals[p] = cal;
+                same = same && bool(cal) == factoryHave[p] && (!cal || SameFields(*cal, factoryCals[p]));
+            }
+            const CTarnbeckFactoryCalReduceObject* polynomials[kPresetCount];
+            for (unsigned p = 0; p < kPresetCount; ++p) {
+                const auto* cal = objects.FindObjectByType<CTarnbeckFactoryCalReduceObject>(int(p));
+                if (cal && !cal->valid)
+                    cal = nullptr;
+                polynomials[p] = cal;
+                same =
+                    same && bool(cal) == polynomialHave[p] && (!cal || SameFields(*cal, polynomialCals[p]));
+            }
+            if (!same)
+                RebuildFactoryModel(cals, polynomials);
+        }
     }
 
     // The atmospheric transmission: the given estimate, or one computed from distance and
@@ -572,6 +638,10 @@ bool CConvertContext::GetUnits(TArray<EUnit>& units) {
     if (!m_d->updated) {
         bool none[kPresetCount] = {};
         Update(none, kPresetCount, 0);
+    } else {
+        // Records replaced since the last update (a calibration chosen between two frames)
+        // decide the units offered now.
+        m_d->RefreshModels(*m_objects);
     }
     auto add = [&](EUnit u) {
         if (u == source->unit)
@@ -665,31 +735,7 @@ bool CConvertContext::Update(const bool* presets, unsigned count, unsigned /*fla
     else
         d.abate = CAbateCfgReduceObject::Default();
 
-    // Calibration models from the records, rebuilt only when the records changed.
-    {
-        const CRCalReduceObject* record = UserCalibration(*m_objects, d.userScratch);
-        if (d.userScratch != d.userSignature) {
-            d.userSignature.swap(d.userScratch);
-            d.userModel = record ? BuildUserModel(*record) : TSharedPtr<IConversionModel>();
-            d.Invalidate();
-        }
-    }
-    {
-        // The factory model stands while each preset has the same valid record (by its fields)
-        // and the band reads the same to six decimals.
-        const CFeldrixFactoryCalReduceObject* cals[kPresetCount];
-        bool same = d.factoryKnown && SameToSixDecimals(d.bandLow, d.factoryBandLow) &&
-                    SameToSixDecimals(d.bandHigh, d.factoryBandHigh);
-        for (unsigned p = 0; p < kPresetCount; ++p) {
-            const auto* cal = m_objects->FindObjectByType<CFeldrixFactoryCalReduceObject>(int(p));
-            if (cal && !cal->valid)
-                cal = nullptr;
-            cals[p] = cal;
-            same = same && bool(cal) == d.factoryHave[p] && (!cal || SameFields(*cal, d.factoryCals[p]));
-        }
-        if (!same)
-            d.RebuildFactoryModel(cals);
-    }
+    d.RefreshModels(*m_objects);
 
     d.updated = true;
     if (!needToConvert()) {

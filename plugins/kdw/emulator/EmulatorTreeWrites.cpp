@@ -16,6 +16,7 @@
 
 #include "kdw/kdwEnums.h"
 #include "kdw/kdwNUC.h"
+#include "tyx/DateTime.h"
 #include "tyx/Path.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tyx::cam {
@@ -452,6 +454,17 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
                  s.digitalOffset[w.preset] = f;
          },
          nullptr},
+        // The latch of the IRIG time: the time of the write, as the frames' headers carry it.
+        {EMatch::Exact, ".system.irig.read", true, 0, nullptr,
+         [](const SWrite& w) {
+             const tyx::CDateTime now = tyx::CDateTime::NewNow();
+             const std::pair<const char*, int> fields[] = {
+                 {".system.irig.day", now.GetDayOfYear()},    {".system.irig.hour", now.GetHour()},
+                 {".system.irig.min", now.GetMinute()},       {".system.irig.sec", now.GetSecond()},
+                 {".system.irig.msec", now.GetMillisecond()}, {".system.irig.usec", now.GetMicrosecond()}};
+             for (const auto& [path, value] : fields)
+                 resSetInt32(w.tree, path, value, true);
+         }},
         {EMatch::Exact, ".system.settings.nuc.query.read", false, 0, nullptr,
          [](const SWrite& w) {
              // The header of the stored NUC named by the query's file, shown in the query branch.

@@ -79,6 +79,14 @@ std::int32_t* driftInt(SDriftModel& d, const char* name) {
 CKDWEmulatorDevice::CKDWEmulatorDevice() : m_pixelType(tyx::pixelGrayscale), m_vfs(kVfsBaseName) {
     interfaceName = kInterfaceName;
     secondInterfaceName = kInterfaceName;
+    // The scene a new device starts on ("/Pattern"): the test frame 0 unless the environment names
+    // another, as the suite's start step does to show a thermal scene.
+    if (const char* pattern = std::getenv("TYX_KDWEMU_PATTERN"); pattern && *pattern) {
+        char* end = nullptr;
+        const long value = std::strtol(pattern, &end, 10);
+        if (*end == '\0' && value >= 0 && value <= 0x7FFFFFFF)
+            m_pattern = static_cast<std::int32_t>(value);
+    }
     for (int model = 0; model < static_cast<int>(kKDWEmulatorModelCount); ++model)
         m_vfs.append(ImageFileName(model));
     m_vfs.Register();

@@ -4,6 +4,8 @@
 #include "KDWPixelTypes.h"
 
 #include "kdw/kdwHeader.h"
+#include "tyx/reduce/FrameInfoReduceObject.h"
+#include "tyx/reduce/ReduceObject.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +36,93 @@ bool Decode(const void* frame, std::uint16_t width, std::uint16_t height, std::u
     kdwSRawHeader raw{};
     std::memcpy(raw.bytes, frame, std::min<std::size_t>(sizeof raw.bytes, 2u * width));
     return kdwHeaderFromRawHeader(&header, &raw) == 0;
+}
+
+// The frame's time from its IRIG stamp, which has no year: the frame is taken to be of the
+// current one.
+tyx::CDateTime FrameTime(const kdwSHeader& header) {
+    const kdwSIRIG& t = header.irigTime;
+    return tyx::CDateTime::NewYYDHMS(tyx::CDateTime::NewNow().GetYear(), t.day, t.hour, t.minute, t.second,
+                                     t.millisecond, t.microsecond);
+}
+
+tyx::CString IntText(std::uint64_t value) {
+    return tyx::CString::FromFormat("%llu", static_cast<unsigned long long>(value));
+}
+tyx::CString BoolText(std::uint8_t value) {
+    return value ? "true" : "false";
+}
+tyx::CString FloatText(double value) {
+    return tyx::CString::FromFormat("%.6g", value);
+}
+
+// The header's values under the names that the controller declares as the frame's extra values
+// (both camera-type lists). A declared name the header carries no value for keeps its empty text.
+struct SFrameValue {
+    const char* name;
+    tyx::CString (*text)(const kdwSHeader&);
+};
+const SFrameValue kFrameValues[] = {
+    {"ActivePreset", [](const kdwSHeader& h) { return IntText(h.activePreset); }},
+    {"FrameCounter", [](const kdwSHeader& h) { return IntText(h.frameCounter); }},
+    {"HeaderID", [](const kdwSHeader& h) { return IntText(h.headerId); }},
+    {"IRIGLocked", [](const kdwSHeader& h) { return BoolText(h.irigLocked); }},
+    {"Trigger", [](const kdwSHeader& h) { return BoolText(h.trigger); }},
+    {"RecordStart", [](const kdwSHeader& h) { return BoolText(h.recordStart); }},
+    {"VideoNUCOn", [](const kdwSHeader& h) { return BoolText(h.videoNucOn); }},
+    {"GigENucOn", [](const kdwSHeader& h) { return BoolText(h.gigeNucOn); }},
+    {"CameraLinkNUCOn", [](const kdwSHeader& h) { return BoolText(h.cameraLinkNucOn); }},
+    {"FlagInFOV", [](const kdwSHeader& h) { return BoolText(h.flagInFov); }},
+    // The internal sensor is the chassis of the cameras that name it so.
+    {"ChassisTemp", [](const kdwSHeader& h) { return FloatText(h.internalTemp); }},
+    {"FrontPanelTemp", [](const kdwSHeader& h) { return FloatText(h.frontPanelTemp); }},
+    {"AirGapTemp", [](const kdwSHeader& h) { return FloatText(h.airGapTemp); }},
+    {"InternalTemp", [](const kdwSHeader& h) { return FloatText(h.internalTemp); }},
+    {"FPATemp", [](const kdwSHeader& h) { return FloatText(h.fpaTemp); }},
+    {"IntegrationTime", [](const kdwSHeader& h) { return FloatText(h.integrationTime); }},
+    {"FilterID", [](const kdwSHeader& h) { return IntText(h.filterId); }},
+    {"SaturatedPixels", [](const kdwSHeader& h) { return IntText(h.saturatedPixels); }},
+    {"SaturationFlag", [](const kdwSHeader& h) { return BoolText(h.saturatedFlag); }},
+    {"FrameRate", [](const kdwSHeader& h) { return FloatText(h.frameRate); }},
+    {"DigitalGain", [](const kdwSHeader& h) { return FloatText(h.digitalGain); }},
+    {"DigitalOffset", [](const kdwSHeader& h) { return FloatText(h.digitalOffset); }},
+    {"DetectorType", [](const kdwSHeader& h) { return IntText(h.detectorType); }},
+    {"AnalogOffset", [](const kdwSHeader& h) { return FloatText(h.analogOffset); }},
+    {"MainBoardTemp", [](const kdwSHeader& h) { return FloatText(h.mainBoardTemp); }},
+    {"PowerBoardTemp", [](const kdwSHeader& h) { return FloatText(h.powerBoardTemp); }},
+    {"DigitizerBoardTemp", [](const kdwSHeader& h) { return FloatText(h.digitizerBoardTemp); }},
+    // The auxiliary temperature is the lens on cameras with a lens sensor, else the NUC flag.
+    {"LensTemp", [](const kdwSHeader& h) { return FloatText(h.auxTemp); }},
+    {"NUCFlagTemp", [](const kdwSHeader& h) { return FloatText(h.auxTemp); }},
+    {"AnalogIn_1", [](const kdwSHeader& h) { return FloatText(h.analogIn1); }},
+    {"AnalogIn_2", [](const kdwSHeader& h) { return FloatText(h.analogIn2); }},
+    {"AnalogIn_3", [](const kdwSHeader& h) { return FloatText(h.analogIn3); }},
+    {"LockinPhase", [](const kdwSHeader& h) { return IntText(h.lockinPhase); }},
+    {"LockinPeriod", [](const kdwSHeader& h) { return IntText(h.lockinPeriod); }},
+    {"LockinValue", [](const kdwSHeader& h) { return IntText(h.lockinValue); }},
+    {"DigitalIn", [](const kdwSHeader& h) { return IntText(h.digitalIn); }},
+    {"DigitalOut", [](const kdwSHeader& h) { return IntText(h.digitalOut); }},
+    {"ADResolution", [](const kdwSHeader& h) { return IntText(h.adResolution); }},
+    {"ROICType", [](const kdwSHeader& h) { return IntText(h.readoutType); }},
+    {"CameraType", [](const kdwSHeader& h) { return IntText(h.cameraType); }},
+    {"CameraSubType", [](const kdwSHeader& h) { return IntText(h.cameraSubtype); }},
+};
+
+// The frame information of the frame's preset: its number, time and preset, and the values of the
+// extra entries the controller declared. A preset without declared entries gets the first three.
+void FillFrameInfo(const kdwSHeader& header, tyx::reduce::CReduceObjectArray& objects) {
+    const tyx::TSharedPtr<tyx::reduce::CFrameInfoReduceObject> info =
+        objects.GetFrameInfo(header.activePreset, true);
+    if (!info)
+        return;
+    info->valid = true;
+    info->dataValid = true;
+    info->frameNumber = header.frameCounter;
+    info->framePreset = header.activePreset;
+    info->time = FrameTime(header);
+    for (const SFrameValue& value : kFrameValues)
+        if (tyx::reduce::CFrameInfoExtra::SEntry* entry = info->extra.find(value.name))
+            entry->value = value.text(header);
 }
 
 } // namespace
@@ -90,12 +179,15 @@ bool CKDWFrameFilter::ParsePreset(const void* frame, const tyx::SGuid&, std::uin
     return true;
 }
 
-bool CKDWFrameFilter::ParseFrame(const void* frame, const tyx::SGuid& type, std::uint16_t width,
+bool CKDWFrameFilter::ParseFrame(const void* frame, const tyx::SGuid&, std::uint16_t width,
                                  std::uint16_t height, std::uint32_t frameBytes,
-                                 const tyx::STypedData& destination, tyx::reduce::CReduceObjectArray&,
-                                 std::uint8_t& preset) const {
-    if (!ParsePreset(frame, type, width, height, frameBytes, preset))
+                                 const tyx::STypedData& destination,
+                                 tyx::reduce::CReduceObjectArray& reduceObjects, std::uint8_t& preset) const {
+    kdwSHeader header;
+    if (!Decode(frame, width, height, frameBytes, header))
         return false;
+    preset = header.activePreset;
+    FillFrameInfo(header, reduceObjects);
     if (!destination.data)
         return true;
     if (destination.type != tyx::UInt16)
@@ -117,10 +209,7 @@ bool CKDWFrameFilter::ParseTime(const void* frame, const tyx::SGuid&, std::uint1
     kdwSHeader header;
     if (!Decode(frame, width, height, frameBytes, header))
         return false;
-    // The IRIG time has no year: the frame is taken to be of the current one.
-    const kdwSIRIG& t = header.irigTime;
-    time = tyx::CDateTime::NewYYDHMS(tyx::CDateTime::NewNow().GetYear(), t.day, t.hour, t.minute, t.second,
-                                     t.millisecond, t.microsecond);
+    time = FrameTime(header);
     return true;
 }
 

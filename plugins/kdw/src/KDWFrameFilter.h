@@ -3,8 +3,10 @@
 // line (the camera's 126-byte image-line header at its start, or its first 2 × width bytes on a
 // narrower line) followed by the image; the width and height the filters are given are the
 // image's. The pixels are the image lines as 14-bit counts; preset, frame counter and IRIG time
-// come from the header through the SDK's decoder. A frame shorter than its header line and image
-// is refused.
+// come from the header through the SDK's decoder. ParseFrame also fills the frame information of
+// the frame's preset: number, time and preset, and the value texts of the header values that the
+// controller declared as its extra entries. A frame shorter than its header line and image is
+// refused.
 #include "tyx/reduce/Filter.h"
 
 namespace tyx::cam {

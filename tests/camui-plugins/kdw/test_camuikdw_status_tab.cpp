@@ -183,6 +183,37 @@ private slots:
         QCOMPARE(status->operatingTime(), QStringLiteral("0 h 00 min"));
     }
 
+    // A temperature is absent until the camera gives it: never a 0 that it did not read.
+    void temperaturesAreAbsentUntilRead_data() {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<bool>("fpa");
+        QTest::addColumn<bool>("panel");
+        QTest::addColumn<bool>("internal");
+        QTest::newRow("all read") << QStringList() << true << true << true;
+        QTest::newRow("FPA unreadable") << QStringList{"GetFPATemperature"} << false << true << true;
+        QTest::newRow("chassis alone") << QStringList{"GetVqTemperatures"} << true << false << true;
+        QTest::newRow("none") << QStringList{"GetFPATemperature", "GetVqTemperatures", "GetTzTemperatures"}
+                              << false << false << false;
+    }
+    void temperaturesAreAbsentUntilRead() {
+        QFETCH(QStringList, failing);
+        QFETCH(bool, fpa);
+        QFETCH(bool, panel);
+        QFETCH(bool, internal);
+        SVideoFixture f;
+        for (const QString& name : failing)
+            f.camera->failures.insert(name.toStdString());
+        StatusTabModel* status = HandTicked(f);
+        QVERIFY(!status->hasFpaTemp() && !status->hasPanelTemps() && !status->hasInternalChassisTemp());
+        QSignalSpy fpaChanged(status, &StatusTabModel::fpaTempChanged);
+        QVERIFY(Ticked(status));
+        QCOMPARE(status->hasFpaTemp(), fpa);
+        QCOMPARE(status->hasPanelTemps(), panel);
+        QCOMPARE(status->hasInternalChassisTemp(), internal);
+        // The first reading is announced even when it equals the value held before.
+        QCOMPARE(fpaChanged.count() > 0, fpa);
+    }
+
     void ticksReadTemperaturesEveryFifthAndTheOperatingTimeEverySixtieth() {
         SVideoFixture f;
         StatusTabModel* status = HandTicked(f);

@@ -257,6 +257,80 @@ TEST(ConvertContext, UpdateNeedsACalibrationForTheFlaggedPresets) {
     EXPECT_EQ(units[3], unitObjectSignal);
 }
 
+// A polynomial calibration with R, B and F constants (the Kdw family's record) offers the factory
+// units and converts by its own law: L = k0 + k1 · (c − background), T = B / ln(R / L + F).
+// Records of another order, with the fit falling, or not valid leave the source in counts; a
+// record that comes or goes between two updates changes the units offered at once.
+TEST(ConvertContext, PolynomialCalibrationWithRbfConstants) {
+    constexpr double kR = 23.2630078125, kB = 3597.07499999999, kGain = 1.0 / 9294122.124;
+    const auto kelvinOf = [&](double counts) { return kB / std::log(kR / ((counts - 20.0) * kGain) + 1.0); };
+    const struct {
+        const char* what;
+        std::int32_t order;
+        double k1;
+        bool valid;
+        bool offered;
+    } cases[] = {
+        {"order 1", 1, kGain, true, true},
+        {"order 2 with no square term", 2, kGain, true, true},
+        {"falling fit", 1, -kGain, true, false},
+        {"not valid", 1, kGain, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CReduceObjectArray objects;
+        auto source = objects.GetSourceInfo(true);
+        source->unit = unitCounts;
+        source->adBits = 14;
+        source->presetInfo[0].available = true;
+        *objects.GetObjectParameters(true) = CObjectParametersReduceObject();
+        objects.GetObjectParameters(false)->estAtmTrans = 1.0f;
+        CConvertContext ctx;
+        ctx.setReduceObjs(objects);
+        ASSERT_TRUE(ctx.SetUnit(unitCounts, eTempCelsius));
+        ASSERT_TRUE(UpdateFor(ctx, 0));
+        TArray<EUnit> units;
+        ASSERT_TRUE(ctx.GetUnits(units));
+        EXPECT_EQ(0u, units.size()) << "counts alone before the record";
+
+        auto cal = objects.GetObjectByType<CTarnbeckFactoryCalReduceObject>(0, true);
+        cal->valid = c.valid;
+        cal->polyOrder = c.order;
+        cal->coeffs[0] = 0.0;
+        cal->coeffs[1] = c.k1;
+        cal->bgValue = 20.0;
+        cal->r = kR;
+        cal->b = kB;
+        cal->f = 1.0;
+        cal->tmin = -20.0f;
+        cal->tmax = 150.0f;
+        cal->cmin = 1000;
+        cal->cmax = 15000;
+        // Asked between two frames, before the next update.
+        units.clear();
+        ASSERT_TRUE(ctx.GetUnits(units));
+        const bool offered = std::find(units.begin(), units.end(), unitTemperatureFactory) != units.end();
+        EXPECT_EQ(c.offered, offered);
+        if (!c.offered)
+            continue;
+        ASSERT_TRUE(ctx.SetUnit(unitTemperatureFactory, eTempKelvin));
+        ASSERT_TRUE(UpdateFor(ctx, 0));
+        for (float counts : {1195.0f, 3038.0f, 12000.0f}) {
+            float kelvin = 0, back = 0;
+            unsigned char used = 0;
+            ASSERT_TRUE(ctx.Convert(counts, kelvin, used, 0));
+            EXPECT_NEAR(kelvinOf(counts), kelvin, 1e-3) << counts;
+            ASSERT_TRUE(ctx.ConvertBack(kelvin, back, used, 0));
+            EXPECT_NEAR(counts, back, 1e-2) << counts;
+        }
+        // The record gone: counts alone again, before the next update too.
+        objects.RemoveObjectOfType(CTarnbeckFactoryCalReduceObject::classTypeID(), 0);
+        units.clear();
+        ASSERT_TRUE(ctx.GetUnits(units));
+        EXPECT_EQ(0u, units.size());
+    }
+}
+
 // NUC and bad-pixel replacement on a 4 × 3 frame, and the status bits of the conversion that
 // follows: bad pixels, counts below and above the calibrated range, the A/D limits.
 TEST(ConvertContext, NucBadPixelsAndStatusBits) {

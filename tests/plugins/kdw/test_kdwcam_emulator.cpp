@@ -12,6 +12,7 @@
 #include "tyx/cam/Interface.h"
 #include "tyx/cam/kdw/ManifestFile.h"
 #include "tyx/reduce/Filter.h"
+#include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/test/Environment.h"
 #include "tyx/test/Process.h"
@@ -716,6 +717,89 @@ TEST(KdwEmulatorFrames, FiltersReadTheEmulatedFrames) {
     }
 }
 
+// A new device starts on the test frame, or on the scene TYX_KDWEMU_PATTERN names; a text that is
+// not a number there leaves the test frame.
+TEST(KdwEmulator, StartPatternFromTheEnvironment) {
+    const struct {
+        const char* value;
+        int pattern;
+    } cases[] = {{nullptr, 0}, {"2", 2}, {"3", 3}, {"", 0}, {"scene", 0}, {"2x", 0}, {"-1", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            setenv("TYX_KDWEMU_PATTERN", c.value, 1);
+        else
+            unsetenv("TYX_KDWEMU_PATTERN");
+        TSharedPtr<IDevice> device = MakeDevice();
+        unsetenv("TYX_KDWEMU_PATTERN");
+        ASSERT_TRUE(device);
+        CVariant value;
+        ASSERT_TRUE(device->properties.get("/Pattern", value));
+        EXPECT_EQ(c.pattern, value.ToInt32());
+    }
+}
+
+// The filters fill the frame information of the frame's preset from the header: the number, time
+// and preset, and the values of the entries the controller declared (the emulated header holds
+// the camera's temperatures, integration time and frame rate). Names not declared are not added;
+// a declared name the header has no value for stays empty.
+TEST(KdwEmulatorFrames, FiltersFillTheDeclaredFrameInformation) {
+    SEmulatedCamera cam;
+    ASSERT_TRUE(cam.Open(64, 4));
+    ASSERT_EQ(reserrOk, resSetUInt8(cam.tree, ".system.settings.activePreset", 2, false));
+    ASSERT_TRUE(cam.Start());
+    const auto frames = cam.log.Wait(2);
+    ASSERT_GE(frames.size(), 2u);
+    cam.device->StopContinuous();
+    const auto& f = frames[1];
+    const struct {
+        const char* name;
+        std::string value;
+    } cases[] = {
+        {"ActivePreset", "2"},
+        {"FrameCounter", std::to_string(W32(f, 20))},
+        {"HeaderID", "15"},
+        {"IRIGLocked", "false"},
+        {"FrontPanelTemp", "33.19"},
+        {"AirGapTemp", "32.19"},
+        {"InternalTemp", "35.19"},
+        {"FPATemp", "76.4"},
+        // 12500 ticks of the 6.25 MHz clock; a frame width of 6250 ticks.
+        {"IntegrationTime", "2"},
+        {"FrameRate", "1000"},
+        {"DigitalGain", "1"},
+        {"ROICType", "9"},
+        {"CameraType", "3"},
+        {"CameraSubType", "1"},
+        {"ADResolution", "14"},
+        {"CameraSN", ""},
+    };
+    for (const char* name : {"KDW-SC", "KDW-RS"}) {
+        SCOPED_TRACE(name);
+        const tyx::SGuid type = tyx::ParsePixelType(name);
+        tyx::reduce::IFilterPtr filter = tyx::reduce::filterFactory().Create(type);
+        ASSERT_TRUE(filter);
+        tyx::reduce::CReduceObjectArray objects;
+        for (const auto& c : cases)
+            objects.GetFrameInfo(2, true)->extra.AddPlaceholder(c.name, CString(), "float");
+        std::uint8_t preset = 9;
+        const auto bytes = static_cast<std::uint32_t>(f.size());
+        ASSERT_TRUE(filter->ParseReduceObjects(f.data(), type, 64, 3, bytes, objects, preset));
+        EXPECT_EQ(2, preset);
+        const auto info = objects.GetFrameInfo(2, false);
+        ASSERT_TRUE(info);
+        EXPECT_TRUE(info->dataValid);
+        EXPECT_EQ(W32(f, 20), info->frameNumber);
+        EXPECT_EQ(2, info->framePreset);
+        EXPECT_EQ(W16(f, 2) >> 2, info->time.GetDayOfYear());
+        EXPECT_EQ(std::size(cases), info->NumEntries());
+        for (const auto& c : cases)
+            EXPECT_EQ(c.value, std::string(info->GetValueAt(info->GetIndex(c.name)).c_str())) << c.name;
+        // A preset without declarations gets the number, time and preset alone.
+        EXPECT_FALSE(objects.GetFrameInfo(0, false));
+    }
+}
+
 // Sets an environment variable for one scope.
 struct SScopedEnv {
     const char* name;
@@ -934,6 +1018,56 @@ std::string ReadCameraFile(resSResTree* tree, const char* path) {
 // listings and free-space queries succeed (the stores start empty), and the calibration directory
 // holds the image's own manifest, which the plug-in's reader takes: the camera of the tree and
 // calibrations of its whole sensor, alternately of each readout mode.
+// What the Status tab reads: every image answers with the temperatures its frames' headers carry
+// (kelvin for the detector, degrees Celsius for the others), a cold limit above the detector's
+// temperature, an operating time, and an IRIG time that the latch takes from the clock.
+TEST(KdwEmulator, EveryImageAnswersTheStatusReads) {
+    for (int model = 0; model < 5; ++model) {
+        SCOPED_TRACE(kModels[model]);
+        TSharedPtr<IDevice> device = MakeDevice();
+        ASSERT_TRUE(device->Open(Info(model), IDevice::kCommChannel));
+        void* sdk = nullptr;
+        ASSERT_EQ(0u, kdwCreateResTree(&sdk, device->GetResTree()));
+        float fpa = 0, cold = 0, front = 0, airGap = 0, internal = 0, chassis = 0;
+        EXPECT_EQ(0u, kdwGetFPATemperature(sdk, &fpa));
+        EXPECT_EQ(0u, kdwGetFPAColdTemperature(sdk, &cold));
+        EXPECT_EQ(0u, kdwGetVqTemperatures(sdk, &front, &airGap, &internal));
+        EXPECT_EQ(0u, kdwGetTzTemperatures(sdk, &chassis));
+        const struct {
+            const char* what;
+            float value, expected;
+        } temperatures[] = {{"FPA", fpa, 76.4f},
+                            {"front panel", front, 33.19f},
+                            {"air gap", airGap, 32.19f},
+                            {"internal", internal, 35.19f},
+                            {"chassis", chassis, 35.19f}};
+        for (const auto& t : temperatures)
+            EXPECT_NEAR(t.expected, t.value, 0.001) << t.what;
+        EXPECT_GT(cold, fpa);
+        unsigned int minutes = 0;
+        EXPECT_EQ(0u, kdwGetOperatingTime(sdk, &minutes));
+        EXPECT_GT(minutes, 0u);
+        unsigned short year = 1, day = 0, millisecond = 0, microsecond = 0;
+        unsigned char hour = 0, minute = 0, second = 0;
+        const tyx::CDateTime before = tyx::CDateTime::NewNow();
+        ASSERT_EQ(0u, kdwGetIRIGTime(sdk, &year, &day, &hour, &minute, &second, &millisecond, &microsecond));
+        const tyx::CDateTime after = tyx::CDateTime::NewNow();
+        EXPECT_EQ(0, year);
+        // Within the second of the read (a read across midnight may see either day).
+        const int read = ((day * 24 + hour) * 60 + minute) * 60 + second;
+        const auto seconds = [](const tyx::CDateTime& t) {
+            return ((t.GetDayOfYear() * 24 + t.GetHour()) * 60 + t.GetMinute()) * 60 + t.GetSecond();
+        };
+        if (before.GetDayOfYear() == after.GetDayOfYear()) {
+            EXPECT_LE(seconds(before), read);
+            EXPECT_GE(seconds(after), read);
+        }
+        EXPECT_LT(millisecond, 1000);
+        EXPECT_LT(microsecond, 1000);
+        kdwDestroy(sdk);
+    }
+}
+
 TEST(KdwEmulator, EveryImageServesTheSdk) {
     for (int model = 0; model < 5; ++model) {
         SCOPED_TRACE(model);

@@ -11,6 +11,9 @@
 #include "tyx/cam/Interface.h"
 #include "tyx/cam/InterfaceRegistry.h"
 #include "tyx/cam/PluginLoader.h"
+#include "tyx/reduce/ConvertContext.h"
+#include "tyx/reduce/Filter.h"
+#include "tyx/reduce/ReduceObject.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +75,117 @@ struct SFrames {
         return changed.wait_for(guard, std::chrono::seconds(10), [&] { return count >= n; });
     }
 };
+
+// Keeps the last frame.
+struct SLastFrame {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::uint8_t> bytes;
+    int count = 0;
+    static void Callback(void* context, void* data, std::uint32_t size) {
+        auto* self = static_cast<SLastFrame*>(context);
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->bytes.assign(static_cast<const std::uint8_t*>(data),
+                           static_cast<const std::uint8_t*>(data) + size);
+        ++self->count;
+        self->changed.notify_all();
+    }
+    std::vector<std::uint8_t> Wait(int n) {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(10), [&] { return count >= n; });
+        return bytes;
+    }
+};
+
+// The first emulated camera on its scene 2 with the factory calibration "-20 to 150 C" active in
+// its preset: the frame's reduce objects offer temperature, and the scene reads as the emulator
+// draws it (22 °C around, the 24 °C areas, the two blackbodies at the temperatures set), within
+// half a degree.
+TEST(KdwEmulatedCamera, ACalibratedPresetReadsTheSceneInDegrees) {
+    ASSERT_TRUE(Loaded());
+    tyx::cam::interfaces()->setEnableEmulators(true);
+    TSharedPtr<tyx::cam::IInterface> emulator = tyx::cam::interfaces()->getByName("KDWEmu");
+    ASSERT_TRUE(emulator);
+    tyx::TArray<SDeviceInfo> devices;
+    tyx::CEvent cancel(false, true);
+    ASSERT_TRUE(emulator->FindDevices(
+        tyx::delegate<void(SDeviceInfo)>::FromLamda([&](SDeviceInfo d) { devices.push_back(d); }), cancel));
+    tyx::TArray<SCameraInfo> found;
+    ASSERT_TRUE(tyx::cam::cameras()->Find(found, devices));
+    const SCameraInfo* first = nullptr;
+    for (const SCameraInfo& info : found)
+        if (info.model == CString(kModels[0]))
+            first = &info;
+    ASSERT_NE(nullptr, first);
+    CCamera camera;
+    camera.setCameraInfo(*first);
+    ASSERT_TRUE(camera.Connect(true, false));
+    TSharedPtr<IController> controller = camera.controller();
+    ASSERT_TRUE(controller);
+    const TSharedPtr<tyx::cam::IDevice> device = camera.videoDevice();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(device->properties.set("/Pattern", tyx::CVariant(2)));
+    ASSERT_TRUE(device->properties.set("/BlackbodyTemp1", tyx::CVariant(35.0f)));
+    ASSERT_TRUE(device->properties.set("/BlackbodyTemp2", tyx::CVariant(60.0f)));
+    std::uint8_t preset = 9;
+    ASSERT_TRUE(controller->GetActivePreset(preset));
+    tyx::TArray<IController::SFactoryCalibration> calibrations;
+    ASSERT_TRUE(controller->GetFactoryCalibrations(calibrations));
+    ASSERT_FALSE(calibrations.empty());
+    ASSERT_EQ(CString("-20 to 150 C"), calibrations[0].name);
+    ASSERT_TRUE(controller->SetActiveFactoryCalibration(preset, 0, true));
+
+    tyx::reduce::CReduceObjectArray objects;
+    ASSERT_TRUE(controller->GetReduceObjects(objects));
+    // The emulator draws blackbodies: an emissivity of 1 (the camera's own default is lower).
+    ASSERT_TRUE(objects.GetObjectParameters(false));
+    objects.GetObjectParameters(false)->emissivity = 1.0f;
+    tyx::reduce::CConvertContext context;
+    context.setReduceObjs(objects);
+    bool flags[8] = {};
+    flags[preset] = true;
+    ASSERT_TRUE(context.Update(flags, 8, 0));
+    tyx::TArray<tyx::EUnit> units;
+    ASSERT_TRUE(context.GetUnits(units));
+    EXPECT_NE(units.end(), std::find(units.begin(), units.end(), tyx::unitTemperatureFactory));
+
+    tyx::SGuid type;
+    ASSERT_TRUE(controller->GetPixelType(type));
+    std::uint16_t width = 0, height = 0;
+    ASSERT_TRUE(controller->GetImageSize(width, height));
+    const tyx::reduce::IFilterPtr filter = tyx::reduce::filterFactory().Create(type);
+    ASSERT_TRUE(filter);
+    SLastFrame frames;
+    ASSERT_TRUE(camera.StartVideo(&SLastFrame::Callback, &frames));
+    // A few frames on, the drift model has settled on the calibration's sensor temperatures.
+    std::vector<std::uint8_t> frame = frames.Wait(5);
+    camera.StopVideo();
+    std::vector<std::uint16_t> pixels(std::size_t{width} * height);
+    std::uint8_t framePreset = 9;
+    ASSERT_TRUE(filter->ParseFrame(frame.data(), type, width, height, std::uint32_t(frame.size()),
+                                   tyx::STypedData(pixels.data(), tyx::UInt16), objects, framePreset));
+    EXPECT_EQ(preset, framePreset);
+    ASSERT_TRUE(context.SetUnit(tyx::unitTemperatureFactory, tyx::eTempCelsius));
+    ASSERT_TRUE(context.Update(flags, 8, 0));
+    // Points of scene 2 in image coordinates (the frame's line 0 is its header line).
+    const int w10 = width / 10, h10 = (height + 1) / 10;
+    const struct {
+        const char* what;
+        int x, y;
+        float celsius;
+    } points[] = {{"surround", w10 / 2, h10 / 2, 22.0f},
+                  {"first area", w10 + w10 / 2, h10 + h10 / 2, 24.0f},
+                  {"first blackbody", 2 * w10 + w10 / 2, 2 * h10 + h10 / 2, 35.0f},
+                  {"second blackbody", 7 * w10 + w10 / 2, 7 * h10 + h10 / 2, 60.0f}};
+    for (const auto& p : points) {
+        float celsius = 0;
+        unsigned char used = 0;
+        ASSERT_TRUE(
+            context.Convert(float(pixels[std::size_t(p.y - 1) * width + p.x]), celsius, used, preset));
+        EXPECT_NEAR(p.celsius, celsius, 0.5) << p.what;
+    }
+    camera.Disconnect();
+}
 
 TEST(KdwEmulatedCamera, EveryModelEndToEnd) {
     ASSERT_TRUE(Loaded());

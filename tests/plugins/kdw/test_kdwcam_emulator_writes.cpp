@@ -514,7 +514,9 @@ TEST(KdwEmulatorWrites, NucSequences) {
     }
 }
 
-TEST(KdwEmulatorWrites, NucSaveCreatesAnEmptyFileAndQueryReadAnswers) {
+// A NUC save stores a whole NUC file under the preset's NUC name, and the query shows the header
+// of the stored NUC its file names; a name not stored reads as not read.
+TEST(KdwEmulatorWrites, NucSaveStoresAWholeFileWhoseHeaderTheQueryReads) {
     SEmuTree t;
     ASSERT_NE(nullptr, t.tree);
     const std::string directory = Text(t.tree, ".system.settings.nuc.directory");
@@ -525,20 +527,27 @@ TEST(KdwEmulatorWrites, NucSaveCreatesAnEmptyFileAndQueryReadAnswers) {
     EXPECT_NE(reserrOk, resFileExists(t.tree, file.c_str()));
     ASSERT_EQ(reserrOk, resSetBool(t.tree, ".system.settings.nuc.p2.save", true, true));
     std::uint8_t attribute = 0xFF;
-    std::uint32_t size = 1;
+    std::uint32_t size = 0;
     std::uint64_t time = 0;
     ASSERT_EQ(reserrOk, resGetFileInfo(t.tree, file.c_str(), &attribute, &size, &time));
-    EXPECT_EQ(0u, size);
+    EXPECT_GT(size, 0u);
     EXPECT_EQ(0, attribute & resFileDirectory);
 
-    for (bool value : {false, true}) {
-        ASSERT_EQ(reserrOk, resSetBool(t.tree, ".system.settings.nuc.query.readOk", false, true));
+    const struct {
+        const char* file;
+        bool readOk;
+    } cases[] = {{"hot-25", true}, {"absent", false}, {"", false}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(reserrOk, resSetBool(t.tree, ".system.settings.nuc.query.readOk", !c.readOk, true));
         ASSERT_EQ(reserrOk, resSetString(t.tree, ".system.settings.nuc.query.readoutMode", "Readout", true));
-        ASSERT_EQ(reserrOk, resSetBool(t.tree, ".system.settings.nuc.query.read", value, true));
-        bool ok = false;
+        ASSERT_EQ(reserrOk, resSetString(t.tree, ".system.settings.nuc.query.file", c.file, true));
+        ASSERT_EQ(reserrOk, resSetBool(t.tree, ".system.settings.nuc.query.read", true, true));
+        bool ok = !c.readOk;
         EXPECT_EQ(reserrOk, resGetBool(t.tree, ".system.settings.nuc.query.readOk", &ok));
-        EXPECT_TRUE(ok) << value;
-        EXPECT_EQ("Integration", Text(t.tree, ".system.settings.nuc.query.readoutMode"));
+        EXPECT_EQ(c.readOk, ok) << c.file;
+        EXPECT_EQ(c.readOk ? "Integration" : "Readout",
+                  Text(t.tree, ".system.settings.nuc.query.readoutMode"))
+            << c.file;
     }
 }
 

@@ -178,6 +178,21 @@ Item {
             tab.destroy()
         }
 
+        // Without a camera nothing the camera reads is shown: no 0 it did not give, no stale value.
+        function test_valuesOfACameraThatIsNotConnected() {
+            var tab = makeTab(true)
+            var names = ["integrationTimeValue", "frameSizeValue", "frameRateValue", "timeValue",
+                         "operatingTimeValue", "fpaValue", "frontPanelValue", "airGapValue", "lensValue",
+                         "chassisInternalValue"]
+            tryVerify(function() { return child(tab, "fpaValue").text !== "" }, 5000, "the connected camera's FPA")
+            setConnected(false)
+            for (var i = 0; i < names.length; ++i)
+                compare(child(tab, names[i]).text, "", names[i])
+            setConnected(true)
+            tryVerify(function() { return child(tab, "fpaValue").text !== "" }, 5000, "the FPA read again")
+            tab.destroy()
+        }
+
         function test_identity() {
             var tab = makeTab(true)
             compare(child(tab, "modelSerialValue").text, kdwModel.model + "/" + kdwModel.serial)

@@ -111,4 +111,31 @@ private:
     SEntry m_presets[kPresetCount];
 };
 
+// Counts to radiance by a polynomial of the counts above a background, radiance to temperature by
+// the R, B, F form of Planck's law: L = R / (exp(B / T) − F), T = B / ln(R / L + F).
+class TYXREDUCE_EXPORT CRbfConversionModel : public IConversionModel {
+public:
+    struct SPreset {
+        bool valid = false;
+        std::vector<double> coeffs; // k0, k1, …: L = Σ k_i · (c − background)^i
+        double background = 0.0;    // counts
+        double r = 0.0, b = 0.0, f = 1.0;
+        SConversionRange range;
+    };
+
+    // The preset's calibration; false (and the preset left uncalibrated) without coefficients,
+    // with R or B not above 0, or for a fit that does not rise through the counts range.
+    bool SetPreset(unsigned preset, const SPreset& p);
+    bool HasPreset(unsigned preset) const override;
+    double CountsToRadiance(unsigned preset, double counts) const override;
+    double RadianceToCounts(unsigned preset, double radiance) const override;
+    double TemperatureToRadiance(unsigned preset, double kelvin) const override;
+    double RadianceToTemperature(unsigned preset, double radiance) const override;
+    bool Range(unsigned preset, SConversionRange& range) const override;
+
+private:
+    static double Fit(const SPreset& p, double counts);
+    SPreset m_presets[kPresetCount];
+};
+
 } // namespace tyx::reduce
