@@ -37,8 +37,8 @@ NO_CAMERA_PROBE = (20, 60, 100, 4)
 # The same banner right of the finder popup, which covers the probe above while it is open.
 NO_CAMERA_PROBE_BESIDE_FINDER = (440, 62, 100, 4)
 # With the connected camera's SSD tab the bar holds seven tabs: the current Status tab's accent bar
-# then ends left of x 192 (of the six without one it reaches x 201), and the bar's own colour shows.
-SEVENTH_TAB_EDGE = (192, 37, 6, 2)
+# then ends left of x 195 (of the six without one it reaches x 206), and the bar's own colour shows.
+SEVENTH_TAB_EDGE = (198, 37, 4, 2)
 TAB_EDGE = "#22222B"
 FINDER_BACKGROUND = "#2F2F37"
 
