@@ -15,7 +15,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import appdriver  # noqa: E402
-from test_campanel_kdw_tabs import ACCENT, TABS  # noqa: E402
+from test_campanel_kdw_tabs import ACCENT, FADING_MARKS, TABS  # noqa: E402
 from test_live_viewer import CAMERA_CONTROLS, CONNECT, LAST_CAMERA_ROW, TITLE  # noqa: E402
 import test_live_viewer_kdw_ssd as kdw_ssd  # noqa: E402
 from test_live_viewer_kdw_ssd import (DIALOG_COLOUR, DOWNLOAD_BUTTON, ENTIRE_MOVIE_ROW, ENTIRE_MOVIE_SAVE,  # noqa: E402
@@ -55,30 +55,23 @@ def rest(window):
 def assert_readable(test, run, window, shot):
     """Takes the window's picture as shot and checks every text of every shown window."""
     run.screenshot(window, shot)
-    problems = appdriver.view_problems(run, shot, (appdriver.ICON_GLYPH_PROBLEMS,))
+    problems = appdriver.view_problems(run, shot, (appdriver.ICON_GLYPH_PROBLEMS, FADING_MARKS))
     test.assertEqual("\n".join(problems), "", shot)
 
 
 def check_tool_bar(test, run, window, prefix, popups):
     """Opens each of popups (shot, button) of a viewer's tool bar and each of its two drop-down
     lists, checks the window with it open (<prefix>-<shot>) and closes it again."""
-    for name, button in popups:
+    opened = [(name, button, (button[0] - 2, 43, 4, 2), POPUP_COLOUR) for name, button in popups]
+    opened += [(name, box, probe, CURRENT_ENTRY) for name, box, probe in DROP_DOWNS]
+    for name, button, probe, shown in opened:
         shot = f"{prefix}-{name}"
-        below = (button[0] - 2, 43, 4, 2)
         run.click(window, *button)
         rest(window)
-        run.wait_colour(window, below, POPUP_COLOUR, shot + ".probe")
+        run.wait_colour(window, probe, shown, shot + ".probe")
         assert_readable(test, run, window, shot)
         run.click(window, *RESTING)
-        run.wait_colour(window, below, lambda colour: colour != POPUP_COLOUR, shot + ".closed")
-    for name, box, probe in DROP_DOWNS:
-        shot = f"{prefix}-{name}"
-        run.click(window, *box)
-        rest(window)
-        run.wait_colour(window, probe, CURRENT_ENTRY, shot + ".probe")
-        assert_readable(test, run, window, shot)
-        run.click(window, *RESTING)
-        run.wait_colour(window, probe, lambda colour: colour != CURRENT_ENTRY, shot + ".closed")
+        run.wait_colour(window, probe, lambda colour, shown=shown: colour != shown, shot + ".closed")
 
 
 class LiveViewerViewsTest(kdw_ssd.LiveViewerKdwSsdTest):
