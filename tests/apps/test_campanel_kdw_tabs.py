@@ -44,8 +44,8 @@ RESTING_POINTER = (20, 20)
 # temperatures, the frame counters) differ from picture to picture: the goldens allow for them.
 MOVING_VALUES_ALLOWANCE = 1500
 # The SSD tab scrolled down to its record settings (the frames to record, the pretrigger frames),
-# three wheel steps at a place of the tab that does not scroll by itself.
-SSD_SCROLL = (320, 300, 5, 3)
+# five wheel steps at a place of the tab that does not scroll by itself.
+SSD_SCROLL = (320, 300, 5, 5)
 # The configuration menu of the panel's menu button, on the panel's dark ground, and the camera
 # kind box at its top with its list open over the menu, on the popups' colour.
 CONFIG_BUTTON = (100, 20)
@@ -60,6 +60,9 @@ DIALOGS = [
     ("manage-nucs", "correction", (65, 75)),
     ("nuc-options", "correction", (182, 75)),
 ]
+# On the scrolled SSD tab the playback rate field, whose tool tip tells its maximum while the
+# pointer is over it.
+PLAYBACK_RATE_FIELD = (320, 157)
 # Without a camera the Status tab's saturation glyph (a question mark) is in the panel's secondary
 # grey, which is the point of that state; the word "Unknown" beside it says the same, readably.
 UNKNOWN_SATURATION_GLYPH = "\tcontrast\tQQuickText saturationIcon \"\uf059\""
@@ -106,7 +109,14 @@ class CamPanelKdwTabsTest(unittest.TestCase):
             if name == "ssd":
                 x, y, button, steps = SSD_SCROLL
                 run.wheel(window, (x, y), button, steps, shot + "-scrolled")
+                appdriver.xdotool("mousemove", "--window", window, *map(str, RESTING_POINTER))
+                resting = run.settled_screenshot(window, shot + "-scrolled")
                 self.assert_readable(run, shot + "-scrolled")
+                appdriver.xdotool("mousemove", "--window", window, *map(str, PLAYBACK_RATE_FIELD))
+                run.wait_for(lambda: (appdriver.compare(resting, run.screenshot(window, shot + "-tool-tip.probe"),
+                                                        "2%") or 0) > 0, "the playback rate's tool tip")
+                run.settled_screenshot(window, shot + "-tool-tip")
+                self.assert_readable(run, shot + "-tool-tip")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
     def test_the_finder_and_the_configuration_menu(self):
