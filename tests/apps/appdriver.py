@@ -13,6 +13,10 @@ running side by side never read each other's pictures; a copy of every shot is k
 folder given to run_tests (review/ of the build tree). Every wait is bounded and waits on its event
 (a window, a log line, a file, the program's exit), never a fixed time.
 
+A program started with view_check_env's environment loads the view-check hook (viewcheck/), and
+view_problems then has it run the reviewed views' checks over its own item tree (readable texts,
+none cut, controls inside their window and clip) in the state it shows.
+
 Scripts exit 77 (skipped) when Xvfb, xauth, xdotool, xprop or ImageMagick is missing.
 """
 import argparse
@@ -424,6 +428,8 @@ def view_check_env(env=None):
     least 4.5:1 against what is drawn behind it, no text cut, every control inside its window and
     its clip) over the program's own item tree when view_problems asks. Each call names a request
     folder of its own, in this script's scratch folder."""
+    if not OPTIONS.view_check:
+        raise AssertionError("the view checks need --view-check <folder of the view-check hook>")
     folder = tempfile.mkdtemp(prefix="viewcheck-", dir=SHOTS)
     plugin_path = os.pathsep.join(filter(None, (OPTIONS.view_check, os.environ.get("QT_PLUGIN_PATH"))))
     return dict(env or {}, QT_PLUGIN_PATH=plugin_path, QT_QPA_GENERIC_PLUGINS="tyxviewcheck",
