@@ -60,6 +60,10 @@ DIALOGS = [
     ("manage-nucs", "correction", (65, 75)),
     ("nuc-options", "correction", (182, 75)),
 ]
+# On the scrolled SSD tab the frames-to-record field, and a number beyond the camera's memory typed
+# into it (shown as out of range until corrected).
+FRAMES_FIELD = (380, 308)
+TOO_MANY_FRAMES = "99999"
 # On the scrolled SSD tab the playback rate field, whose tool tip tells its maximum while the
 # pointer is over it.
 PLAYBACK_RATE_FIELD = (320, 157)
@@ -117,6 +121,10 @@ class CamPanelKdwTabsTest(unittest.TestCase):
                                                         "2%") or 0) > 0, "the playback rate's tool tip")
                 run.settled_screenshot(window, shot + "-tool-tip")
                 self.assert_readable(run, shot + "-tool-tip")
+                run.replace_text(window, FRAMES_FIELD, TOO_MANY_FRAMES)
+                appdriver.xdotool("mousemove", "--window", window, *map(str, RESTING_POINTER))
+                run.settled_screenshot(window, shot + "-out-of-range")
+                self.assert_readable(run, shot + "-out-of-range")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
     def test_the_finder_and_the_configuration_menu(self):
