@@ -54,11 +54,17 @@ DARK = "#111111"
 KIND_BOX = (200, 65)
 KIND_LIST_PROBE = (92, 100, 4, 20)
 POPUP_COLOUR = "#2F2F37"
-# Dialogs of the tabs: (shot, tab, button that opens it). The Correction tab's "Manage NUCs" and
-# "Load NUC Options" buttons.
+# Dialogs of the panel: (shot, tab, the clicks that open it). The Correction tab's "Manage NUCs"
+# and "Load NUC Options" buttons; the configuration menu's "Save State As" (the file dialog),
+# "Manage States", "Adjust Time" and "About" entries, 37 pixels apart.
+MENU_ENTRY_X = 220
 DIALOGS = [
-    ("manage-nucs", "correction", (65, 75)),
-    ("nuc-options", "correction", (182, 75)),
+    ("manage-nucs", "correction", [(65, 75)]),
+    ("nuc-options", "correction", [(182, 75)]),
+    ("save-state-as", "status", [CONFIG_BUTTON, (MENU_ENTRY_X, 138)]),
+    ("manage-states", "status", [CONFIG_BUTTON, (MENU_ENTRY_X, 212)]),
+    ("adjust-time", "status", [CONFIG_BUTTON, (MENU_ENTRY_X, 360)]),
+    ("about", "status", [CONFIG_BUTTON, (MENU_ENTRY_X, 397)]),
 ]
 # On the scrolled SSD tab the frames-to-record field, and a number beyond the camera's memory typed
 # into it (shown as out of range until corrected).
@@ -156,13 +162,15 @@ class CamPanelKdwTabsTest(unittest.TestCase):
             self.assert_readable(run, "campanel-kdw-views-kinds", (re.escape(UNKNOWN_SATURATION_GLYPH),))
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
-    def check_dialog(self, name, tab, button):
+    def check_dialog(self, name, tab, clicks):
         with self.run_panel() as run:
             window = connect_first_camera(run, f"kdw-dialog-{name}")
             self.open_tab(run, window, tab)
             shot = f"campanel-kdw-dialog-{name}"
+            for point in clicks[:-1]:
+                run.click(window, *point)
             before = run.settled_screenshot(window, shot + ".before")
-            run.click(window, *button)
+            run.click(window, *clicks[-1])
             appdriver.xdotool("mousemove", "--window", window, *map(str, RESTING_POINTER))
             run.wait_for(lambda: (appdriver.compare(before, run.screenshot(window, shot + ".probe"), "2%") or 0)
                          > DIALOG_SHOWN, f"the {name} dialog")
@@ -175,9 +183,9 @@ def add_tab_case(name, golden):
     setattr(CamPanelKdwTabsTest, f"test_{name}_tab", lambda self: self.check_tab(name, golden))
 
 
-def add_dialog_case(name, tab, button):
+def add_dialog_case(name, tab, clicks):
     setattr(CamPanelKdwTabsTest, f"test_{name.replace('-', '_')}_dialog",
-            lambda self: self.check_dialog(name, tab, button))
+            lambda self: self.check_dialog(name, tab, clicks))
 
 
 for tab_name, _, tab_golden in TABS:
