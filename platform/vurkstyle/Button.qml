@@ -1,6 +1,6 @@
-// The button of the "vurkstyle" Qt Quick Controls style: the Basic button with a background of
-// its own colour (blue-grey, darker while pressed), so that a program's screenshot tells the
-// two styles apart. Everything else of the style is Basic's.
+// The button of the "vurkstyle" style: the Basic button on a panel colour of its own ("#48484F",
+// darker while pressed), with the window's light text, so that a program's screenshot tells the
+// two styles apart.
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 
@@ -12,7 +12,7 @@ Basic.Button {
         implicitHeight: 40
         visible: !control.flat || control.down || control.checked || control.highlighted
         radius: 3
-        color: control.down ? "#5E8FB8" : "#8DB5D8"
+        color: control.down ? "#2F2F37" : "#48484F"
         border.color: control.palette.highlight
         border.width: control.visualFocus ? 2 : 0
     }

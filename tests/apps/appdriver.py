@@ -13,6 +13,10 @@ running side by side never read each other's pictures; a copy of every shot is k
 folder given to run_tests (review/ of the build tree). Every wait is bounded and waits on its event
 (a window, a log line, a file, the program's exit), never a fixed time.
 
+A program started with view_check_env's environment loads the view-check hook (viewcheck/), and
+view_problems then has it run the reviewed views' checks over its own item tree (readable texts,
+none cut, controls inside their window and clip) in the state it shows.
+
 Scripts exit 77 (skipped) when Xvfb, xauth, xdotool, xprop or ImageMagick is missing.
 """
 import argparse
@@ -39,7 +43,7 @@ WINDOW_TIMEOUT = 30
 EXIT_TIMEOUT = 30
 
 # Filled by run_tests from the command line.
-OPTIONS = argparse.Namespace(bin=None, golden=None, review=None)
+OPTIONS = argparse.Namespace(bin=None, golden=None, review=None, view_check=None)
 # The scratch folder of this script's pictures, made by run_tests.
 SHOTS = None
 
@@ -440,6 +444,7 @@ def run_tests(extra=(), screen=SCREEN):
     parser.add_argument("--bin", required=True, help="folder of the built programs")
     parser.add_argument("--golden", required=True, help="folder of the golden pictures")
     parser.add_argument("--review", required=True, help="folder that keeps every shot")
+    parser.add_argument("--view-check", help="folder of the view-check hook (its generic/ plug-in folder)")
     options, rest = parser.parse_known_args()
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
@@ -455,6 +460,51 @@ def run_tests(extra=(), screen=SCREEN):
     with tempfile.TemporaryDirectory(prefix="tyx-shots-") as SHOTS:
         main = unittest.main(module="__main__", argv=[sys.argv[0], *rest], exit=False, verbosity=2)
     sys.exit(0 if main.result.wasSuccessful() else 1)
+
+
+# The view checks' problems with icon glyphs alone (characters of the private use area), which the
+# programs draw from the icon fonts their FontLoaders bring: the checks judge a text's font by the
+# family it names and its box by the font's full line height, neither of which tells of such a
+# glyph whether it shows whole. Tests pass it to view_problems among the allowed problems.
+ICON_GLYPH_PROBLEMS = '^[^\t]*\t(truncated|glyph)\t[^\t"]*"[\ue000-\uf8ff]+"'
+
+
+def view_check_env(env=None):
+    """env (a program's extra environment) with the view-check hook (tests/apps/viewcheck) loaded
+    into the program: a Qt generic plug-in that runs the reviewed views' checks (every text at
+    least 4.5:1 against what is drawn behind it, no text cut, every control inside its window and
+    its clip) over the program's own item tree when view_problems asks. Each call names a request
+    folder of its own, in this script's scratch folder."""
+    if not OPTIONS.view_check:
+        raise AssertionError("the view checks need --view-check <folder of the view-check hook>")
+    folder = tempfile.mkdtemp(prefix="viewcheck-", dir=SHOTS)
+    plugin_path = os.pathsep.join(filter(None, (OPTIONS.view_check, os.environ.get("QT_PLUGIN_PATH"))))
+    return dict(env or {}, QT_PLUGIN_PATH=plugin_path, QT_QPA_GENERIC_PLUGINS="tyxviewcheck",
+                TYX_VIEW_CHECK_DIR=folder)
+
+
+def view_problems(run, shot, allowed=(), timeout=WINDOW_TIMEOUT):
+    """The view checks' problems in every shown window of run (a CProgram started with
+    view_check_env) in its state now, as lines "<window title>\t<check>\t<item>\t<detail>",
+    leaving out those that match one of the regular expressions allowed. The pictures the checks
+    judged are kept in review/ as <shot>-window-<n>.png."""
+    folder = run.env["TYX_VIEW_CHECK_DIR"]
+    answer = os.path.join(folder, "answer.txt")
+    if os.path.exists(answer):
+        os.remove(answer)
+    with open(os.path.join(folder, "request"), "w"):
+        pass
+    run.wait_for(lambda: os.path.exists(answer), f"{shot}: the view checks' answer", timeout)
+    with open(answer, encoding="utf-8") as text:
+        lines = text.read().splitlines()
+    for name in sorted(os.listdir(folder)):
+        if name.startswith("window-") and name.endswith(".png"):
+            kept = shot_path(f"{shot}-{name[:-4]}")
+            shutil.move(os.path.join(folder, name), kept)
+            keep(kept)
+    if not lines or not lines[-1].startswith("done ") or lines[-1] == "done 0":
+        raise AssertionError(f"{shot}: the view checks judged no window ({lines[-1:]})\n{run.output()}")
+    return [line for line in lines[:-1] if not any(re.search(pattern, line) for pattern in allowed)]
 
 
 def program_path(name):

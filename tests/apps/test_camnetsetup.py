@@ -55,7 +55,7 @@ QUESTION_CANCEL = (392, 231)
 ERROR_OK = (317, 203)
 
 # The background of a "vurkstyle" button at rest (platform/vurkstyle/Button.qml).
-VURKSTYLE_BUTTON = "#8DB5D8"
+VURKSTYLE_BUTTON = "#48484F"
 HIGHLIGHT = "#48484F"
 BAR = "#1780EC"
 

@@ -19,7 +19,7 @@ from appdriver import CProgram  # noqa: E402
 TITLE = "Cam Panel"
 CAMERA_PLUGIN = "libtyxcamTestPanel.so"
 UI_PLUGINS = ("libtyxcamuiTestPanelKdw.so", "libtyxcamuiTestPanelOther.so")
-VURKSTYLE_BUTTON = "#8DB5D8"
+VURKSTYLE_BUTTON = "#48484F"
 
 # Positions in the test panels (tests/apps/plugins/panels/*/panel.qml).
 KIND_BUTTON_Y = 60

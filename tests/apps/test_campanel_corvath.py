@@ -36,7 +36,7 @@ ROW_PITCH = 40
 # Colours that tell the steps apart.
 KDW_NO_CAMERA_STRIP = "#FF6A00"
 DARK = "#111111"
-LIGHT_CONTROL = "#EFEFEF"
+POPUP_LIST = "#2F2F37"
 FINDER_BACKGROUND = "#2F2F37"
 
 
@@ -66,7 +66,7 @@ class CamPanelCorvathTest(unittest.TestCase):
             run.wait_colour(window, (82, 100, 4, 300), DARK, "corvath-menu")
             run.click(window, *KDW_KIND_COMBO)
             # The list of kinds covers the menu.
-            run.wait_colour(window, (92, 280, 4, 20), LIGHT_CONTROL, "corvath-kinds")
+            run.wait_colour(window, (92, 280, 4, 20), POPUP_LIST, "corvath-kinds")
             run.click(window, *QUELM_IN_LIST)
             # The Corvath panel: its Setup page's dark frame under a light tool bar.
             run.wait_colour(window, (4, 44, 4, 4), DARK, "corvath-panel")

@@ -25,9 +25,9 @@ ENVIRONMENT = {"TYXCAM_ENABLE_EMULATORS": "1"}
 # the panel shows its Mfg tab) in the bar right of the three 40-pixel buttons (x 269 to 343).
 KDW_CONNECT = (20, 20)
 CORRECTION_TAB = (305, 20)
-# Inside the Correction tab, grey until the tab is the current one.
-CORRECTION_TAB_PROBE = (270, 30, 6, 6)
-TAB_SELECTED = "#EFEFEF"
+# Along the bottom of the Correction tab's button: the accent bar once the tab is the current one.
+CORRECTION_TAB_PROBE = (295, 37, 20, 2)
+TAB_SELECTED = "#1780EC"
 # The finder popup (camui/tyxcamui/controls/CameraFinderPopup.qml): the five emulated Kdw cameras
 # 40 pixels apart below the header; the popup reaches below y 260 only once all are listed.
 FIRST_ROW = (100, 88)
@@ -37,10 +37,10 @@ KDW_NO_CAMERA_STRIP = "#FF6A00"
 NO_CAMERA_PROBE = (20, 60, 100, 4)
 # The same banner right of the finder popup, which covers the probe above while it is open.
 NO_CAMERA_PROBE_BESIDE_FINDER = (440, 62, 100, 4)
-# With the connected camera's SSD tab the bar holds seven tabs: the light edge between the
-# Correction tab and the one before it is at x 264 (inside the Setup tab of the six without one).
-SEVENTH_TAB_EDGE = (264, 30, 1, 4)
-TAB_EDGE = "#EFEFEF"
+# With the connected camera's SSD tab the bar holds seven tabs: the current Status tab's accent bar
+# then ends left of x 195 (of the six without one it reaches x 206), and the bar's own colour shows.
+SEVENTH_TAB_EDGE = (198, 37, 4, 2)
+TAB_EDGE = "#22222B"
 FINDER_BACKGROUND = "#2F2F37"
 
 

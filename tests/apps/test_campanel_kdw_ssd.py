@@ -23,9 +23,9 @@ from test_campanel_kdw_correction import ENVIRONMENT, PLUGINS, connect_first_cam
 # The SSD tab, the sixth of the seven tabs in the Kdw panel's bar (x 491 to 566 at 640 pixels),
 # and its arm and record buttons, the first two of the row below the camera's name and state.
 SSD_TAB = (528, 20)
-# A plain part of the SSD tab's header: light once the tab is selected.
-SSD_TAB_PROBE = (495, 30, 6, 6)
-SSD_TAB_SELECTED = "#EFEFEF"
+# Along the bottom of the SSD tab's button: the accent bar once the tab is selected.
+SSD_TAB_PROBE = (518, 37, 20, 2)
+SSD_TAB_SELECTED = "#1780EC"
 ARM_BUTTON = (170, 286)
 RECORD_BUTTON = (220, 286)
 # The part of the tab a state shows in: the camera's name and state, the buttons and the record
@@ -34,7 +34,7 @@ STATE_REGION = (0, 224, 640, 256)
 # The middle of the record button: bright red while it can record, greyed otherwise.
 RECORD_PROBE = (216, 282, 8, 8)
 RECORD_ENABLED = "#FF0000"
-RECORD_DISABLED = "#AF7F98"
+RECORD_DISABLED = "#7F3337"
 # Where the pointer rests between clicks: above the tab's diagram, on nothing.
 RESTING_POINTER = (320, 60)
 # The tab scrolled three wheel steps down (72 pixels each): the buttons' row at the top, the
@@ -44,7 +44,7 @@ SCROLL_STEPS = 3
 SCROLL_POINTER = (320, 300)
 PLAY_BUTTON = (87, 402)
 PLAY_PROBE = (83, 398, 8, 8)
-PLAY_ICON = "#F8FAFC"
+PLAY_ICON = "#F4F2F1"
 FRAMES_FIELD = (380, 452)
 # The frames recorded: the most the emulated camera's memory keeps, about 3 s at its 30 Hz.
 FRAMES_TO_RECORD = 100

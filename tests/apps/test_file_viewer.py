@@ -24,7 +24,7 @@ SIZE = (640, 708)
 # and the position bar 28 high above the 100-pixel frame-information grid.
 OPEN, CLOSE, PALETTE, SETTINGS = (20, 20), (60, 20), (140, 20), (220, 20)
 # The background of a "vurkstyle" button at rest (platform/vurkstyle/Button.qml).
-VURKSTYLE_BUTTON = "#8DB5D8"
+VURKSTYLE_BUTTON = "#48484F"
 PLAY_Y, POSITION_Y = 708 - 100 - 28 - 14, 708 - 100 - 14
 FIRST, STOP, PLAY, LOOP = (14, PLAY_Y), (98, PLAY_Y), (126, PLAY_Y), (210, PLAY_Y)
 FRAME_FIELD = (600, PLAY_Y)

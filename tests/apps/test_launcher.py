@@ -26,7 +26,7 @@ SPACING = 5
 FIXED_BUTTONS = 3
 # The background of a "vurkstyle" button at rest, which the launcher's plain Basic style lacks,
 # and of a Basic button at rest.
-VURKSTYLE_BUTTON = "#8DB5D8"
+VURKSTYLE_BUTTON = "#48484F"
 BASIC_BUTTON = "#E0E0E0"
 ICON_SIZES = [(n, n) for n in (16, 24, 32, 48, 64, 128, 256, 512)]
 
@@ -164,7 +164,9 @@ class LauncherTest(unittest.TestCase):
             about = run.window("VURK Kelvo Launcher")
             run.matches_golden(about, "launcher-about")
             shot = run.screenshot(about, "launcher-about-style")
-            self.assertEqual(appdriver.colour_pixels(shot, VURKSTYLE_BUTTON), 0)
+            # A button of the programs' style would fill thousands of pixels with its colour; the
+            # antialiased edges of dark text may hit that grey at a few.
+            self.assertLess(appdriver.colour_pixels(shot, VURKSTYLE_BUTTON), 100)
             self.assertGreater(appdriver.colour_pixels(shot, BASIC_BUTTON), 0)
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 

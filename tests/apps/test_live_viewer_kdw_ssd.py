@@ -37,10 +37,10 @@ KDW_CAMERA_DESCRIPTION = os.path.join(os.path.dirname(os.path.dirname(HERE)), "a
 
 
 # Places in the Kdw panel, which the camera-controls popup shows at (0, 40): its SSD tab, the sixth
-# of the seven tabs, with a plain part of its header that is light once the tab is selected.
+# of the seven tabs, with the accent bar along the bottom of its button once the tab is selected.
 SSD_TAB = (528, 60)
-SSD_TAB_PROBE = (495, 70, 6, 6)
-SSD_TAB_SELECTED = "#EFEFEF"
+SSD_TAB_PROBE = (518, 77, 20, 2)
+SSD_TAB_SELECTED = "#1780EC"
 # The recorder's buttons below the camera's name and state: arm, record and, sixth, download.
 ARM_BUTTON = (170, 326)
 RECORD_BUTTON = (220, 326)
@@ -51,7 +51,7 @@ ARM_PROBE = (166, 322, 8, 8)
 ARM_ENABLED = "#FFFF00"
 RECORD_PROBE = (216, 322, 8, 8)
 RECORD_ENABLED = "#FF0000"
-RECORD_DISABLED = "#AF7F98"
+RECORD_DISABLED = "#7F3337"
 # The camera-controls popup over the image area.
 POPUP_REGION = (0, 40, 640, 512)
 # The tab scrolled three wheel steps down brings the frames-to-record field into view.
@@ -65,12 +65,13 @@ RESTING_POINTER = (320, 100)
 # download button lit) and the record settings.
 STATE_REGION = (0, 264, 640, 256)
 # The download settings dialog, centred over the panel. With a frame range: its range box, the
-# start and end fields and the save button; its light top is the probe that it is open. The range
-# box's list opens below it, the entire movie its second row.
+# start and end fields and the save button; its panel-coloured top is the probe that it is open.
+# The range box's list opens below it on the popups' colour, the entire movie its second row.
 SETTINGS_OPEN_PROBE = (450, 212, 8, 8)
-DIALOG_COLOUR = "#EFEFEF"
+DIALOG_COLOUR = "#3B3B43"
 RANGE_BOX = (350, 268)
 RANGE_LIST_PROBE = (420, 340, 8, 8)
+RANGE_LIST_COLOUR = "#2F2F37"
 ENTIRE_MOVIE_ROW = (257, 347)
 START_FIELD = (357, 312)
 END_FIELD = (357, 357)
@@ -81,12 +82,12 @@ ENTIRE_MOVIE_DIALOG = (120, 242, 400, 166)
 ENTIRE_MOVIE_SAVE = (225, 376)
 # A frame range of the recording, first and last frame.
 FRAME_RANGE = (10, 39)
-# The file dialog over the window: its file name field, white inside (the probe that it is open,
-# where the settings dialog below shows its edge or nothing), and its accepting button, which
-# reads "Open" also when it saves.
+# The file dialog over the window: its file name field, on the fields' dark ground inside right of
+# the name (the probe that it is open, where the settings dialog below shows nothing), and its
+# accepting button, which reads "Open" also when it saves.
 FILE_NAME_FIELD = (242, 453)
-FILE_DIALOG_PROBE = (400, 455, 8, 8)
-FILE_FIELD_COLOUR = "#FFFFFF"
+FILE_DIALOG_PROBE = (300, 455, 8, 8)
+FILE_FIELD_COLOUR = "#22222B"
 FILE_ACCEPT = (436, 498)
 # The bottom of the tab, scrolled there in full: the switch "Download the recording", which turns
 # from its grey track when switched on.
@@ -267,7 +268,7 @@ class LiveViewerKdwSsdTest(LiveTest):
             # The entire movie.
             self.open_download_settings(run, window, "liveviewer-kdw-ssd-download-settings")
             run.click(window, *RANGE_BOX)
-            run.wait_colour(window, RANGE_LIST_PROBE, DIALOG_COLOUR, "liveviewer-kdw-ssd-download-ranges")
+            run.wait_colour(window, RANGE_LIST_PROBE, RANGE_LIST_COLOUR, "liveviewer-kdw-ssd-download-ranges")
             run.click(window, *ENTIRE_MOVIE_ROW)
             self.rest(window)
             run.wait_colour(window, SETTINGS_OPEN_PROBE, lambda colour: colour != DIALOG_COLOUR,

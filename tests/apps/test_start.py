@@ -15,7 +15,7 @@ from appdriver import CProgram, program_path  # noqa: E402
 
 ICON_SIZES = [(n, n) for n in (16, 24, 32, 48, 64, 128, 256, 512)]
 # The background of a "vurkstyle" button at rest (platform/vurkstyle/Button.qml).
-VURKSTYLE_BUTTON = "#8DB5D8"
+VURKSTYLE_BUTTON = "#48484F"
 
 # (program, window title and application name, window size, whether a "vurkstyle" button sits
 # in the middle of the window at start; the viewers' windows have their own controls there, and

@@ -156,11 +156,14 @@ public:
     void Walk(QQuickItem* item) {
         if (!item->isVisible() || Opacity(item) < 0.01)
             return;
-        if (item->width() > 0 && item->height() > 0 && IsControl(item))
+        if (item->width() > 0 && item->height() > 0 && IsControl(item) && !Covered(item))
             Check(item);
         for (QQuickItem* child : item->childItems())
             Walk(child);
     }
+
+    // A popup shown without a dimmer: what lies wholly under it is not to be seen, so not judged.
+    void AddCover(QQuickItem* popup) { m_covers.append(popup); }
 
     QList<SViewProblem> problems;
 
@@ -242,8 +245,9 @@ private:
     }
 
     void CheckContrast(const QQuickItem* item, const QRectF& rect, const SClip& clip) {
-        // Inactive controls are exempt from the contrast rule.
-        if (!Enabled(item))
+        // Inactive controls are exempt from the contrast rule, and so is a text partly under a
+        // popup, whose shown part's ground cannot be told from the popup's.
+        if (!Enabled(item) || Covered(item, true))
             return;
         const QColor colour = item->property("color").value<QColor>();
         const double opacity = Opacity(item);
@@ -267,8 +271,25 @@ private:
                     .arg(contrast, 0, 'f', 2));
     }
 
+    // Whether a popup above the item's own layer (the window's content, or the popup that holds
+    // it) covers the item wholly, or (partly) any of it.
+    bool Covered(const QQuickItem* item, bool partly = false) const {
+        qsizetype own = -1;
+        for (qsizetype i = 0; i < m_covers.size(); ++i)
+            if (m_covers[i] == item || m_covers[i]->isAncestorOf(item))
+                own = i;
+        const QRectF rect = item->mapRectToScene(item->boundingRect());
+        for (qsizetype i = own + 1; i < m_covers.size(); ++i) {
+            const QRectF over = m_covers[i]->mapRectToScene(m_covers[i]->boundingRect());
+            if (partly ? over.intersects(rect) : over.contains(rect))
+                return true;
+        }
+        return false;
+    }
+
     QQuickWindow& m_window;
     const QImage& m_shot;
+    QList<const QQuickItem*> m_covers;
 };
 
 double Linear(int channel) {
@@ -313,6 +334,11 @@ QList<SViewProblem> CheckView(QQuickWindow& window, const QImage& shot) {
                 checker.Walk(popup);
             return checker.problems;
         }
+        // Without a dimmer the popups cover what lies under them; a popup opened later lies over
+        // one opened earlier.
+        for (QQuickItem* child : overlay->childItems())
+            if (child->inherits("QQuickPopupItem") && child->isVisible())
+                checker.AddCover(child);
     }
     checker.Walk(window.contentItem());
     return checker.problems;

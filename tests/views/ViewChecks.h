@@ -4,7 +4,9 @@
 // window and inside the clip of its nearest clipping ancestor (a Flickable may leave its controls
 // out along an axis it can scroll), every visible text at least 4.5:1 against what is drawn
 // behind it in the window's picture, and every icon glyph (a character of the private use area)
-// held by the font its text asks for.
+// held by the font its text asks for. Under a modal popup's dimmer only the popups above it are
+// judged; what an undimmed popup covers wholly is not judged, nor the contrast of a text it covers
+// in part.
 #include <QImage>
 #include <QString>
 #include <QStringList>

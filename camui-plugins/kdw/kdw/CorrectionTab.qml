@@ -189,6 +189,14 @@ Item {
         NucInfoDialog {}
     }
 
+    // The panel's dark ground, as under the other tabs.
+    Rectangle {
+        anchors.fill: parent
+        color: "#111111"
+        border.width: 1
+        border.color: "#22222b"
+    }
+
     ScrollView {
         anchors.fill: parent
         enabled: tab.cameraConnected

@@ -791,7 +791,8 @@ Item {
                     selectByMouse: true
                     text: tab.modelValue("framesToRecord", 0)
                     validator: IntValidator { bottom: 1; top: tab.modelValue("maxFramesToRecord", 0) }
-                    color: acceptableInput ? "white" : "red"
+                    // A light red, readable on the field's dark ground, for a number out of range.
+                    color: acceptableInput ? "white" : "#FF6B6B"
                     ToolTip.visible: hovered
                     ToolTip.text: qsTr("Maximum: %1").arg(tab.modelValue("maxFramesToRecord", 0))
                     onEditingFinished: {
@@ -834,7 +835,8 @@ Item {
                     selectByMouse: true
                     text: tab.modelValue("pretriggerFramesToRecord", 0)
                     validator: IntValidator { bottom: 0; top: tab.modelValue("pretriggerMaxFramesToRecord", 0) }
-                    color: acceptableInput ? "white" : "red"
+                    // A light red, readable on the field's dark ground, for a number out of range.
+                    color: acceptableInput ? "white" : "#FF6B6B"
                     ToolTip.visible: hovered
                     ToolTip.text: qsTr("Maximum: %1").arg(tab.modelValue("pretriggerMaxFramesToRecord", 0))
                     onEditingFinished: {

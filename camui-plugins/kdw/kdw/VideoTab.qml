@@ -235,7 +235,8 @@ ScrollView {
             Label { visible: tab.capability("hasUpdateRate"); text: qsTr("Update Rate") }
             ComboBox {
                 objectName: "updateRateCombo"
-                Layout.preferredWidth: 280
+                // As wide as its longest entry needs, so that the choice shows whole.
+                Layout.fillWidth: true
                 visible: tab.capability("hasUpdateRate")
                 enabled: !tab.generalRefreshing
                 model: [qsTr("Frame - Recommended For General Use"), qsTr("Field - Best for Tracking Moving Objects")]

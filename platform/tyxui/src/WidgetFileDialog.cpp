@@ -29,6 +29,23 @@ QUrl FolderOf(const QUrl& url) {
     return url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
 }
 
+// The dialog's folder path bar draws its buttons' texts in the palette's colours over a ground of
+// fixed white; under a dark palette those texts vanish. Its ground takes the palette's base
+// colour instead, as a text field's does (white under a light palette, as before).
+void BreadcrumbGroundFollowsPalette(QQuickItem* item) {
+    if (item == nullptr)
+        return;
+    if (item->inherits("QQuickFolderBreadcrumbBar")) {
+        auto* ground = qvariant_cast<QQuickItem*>(item->property("background"));
+        const auto* palette = qvariant_cast<QObject*>(item->property("palette"));
+        if (ground != nullptr && palette != nullptr)
+            ground->setProperty("color", palette->property("base"));
+        return;
+    }
+    for (QQuickItem* child : item->childItems())
+        BreadcrumbGroundFollowsPalette(child);
+}
+
 } // namespace
 
 struct WidgetFileDialog::SData {
@@ -218,6 +235,8 @@ void WidgetFileDialog::open() {
     impl->setProperty("proposedFile", proposed);
     SetVisibleState(true);
     QMetaObject::invokeMethod(impl, "open");
+    if (auto* window = qobject_cast<QQuickWindow*>(impl->property("parentWindow").value<QObject*>()))
+        BreadcrumbGroundFollowsPalette(window->contentItem());
 }
 
 void WidgetFileDialog::close() {

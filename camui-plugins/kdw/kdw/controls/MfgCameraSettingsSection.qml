@@ -87,6 +87,8 @@ ColumnLayout {
                 required property var modelData
                 implicitWidth: 200
                 implicitHeight: 48
+                // Three boxes side by side fit the list's width.
+                Layout.preferredWidth: Math.min(implicitWidth, (list.width - 16) / 3)
                 color: "#22222b"
                 border.color: "#48484F"
                 radius: 4
@@ -127,6 +129,7 @@ ColumnLayout {
     MfgModelListCells {
         objectName: "listHeader"
         height: 20
+        availableWidth: list.width - 10
         texts: [qsTr("Model"), qsTr("Type"), qsTr("Subtype"), qsTr("Pleora Board"), qsTr("Wheel"), qsTr("Variant")]
     }
     ListView {
@@ -157,6 +160,7 @@ ColumnLayout {
             }
             MfgModelListCells {
                 anchors.fill: parent
+                availableWidth: list.width - 10
                 texts: [rowItem.modelData.name, section.codeText(rowItem.modelData.type, rowItem.modelData.typeName),
                         section.codeText(rowItem.modelData.subType, rowItem.modelData.subTypeName),
                         section.codeText(rowItem.modelData.pleoraBoard, rowItem.modelData.pleoraBoardName),

@@ -13,10 +13,12 @@ Rectangle {
     readonly property var familyModel: cameraModel
     readonly property string loadedFrom: parent && parent.source ? parent.source.toString() : ""
 
+    // Dark on the panel's own light ground, whatever the programs' style draws its texts in.
     Label {
         x: 10
         y: 10
         height: 20
+        color: "#202020"
         text: "Test panel KDW-SC" + (root.familyModel && root.familyModel.connected ? ", connected" : "")
     }
     Repeater {
