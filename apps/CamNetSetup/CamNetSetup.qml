@@ -24,9 +24,16 @@ ApplicationWindow {
     readonly property bool hasSelection: camNet.selectedCamera >= 0
                                          && camNet.selectedCamera < camNet.cameras.length
 
+    // Whether a scan has ended since the window opened.
+    property bool scanned: false
+
     CamNetSetupModel {
         id: camNet
         onApplyFailed: errorDialog.open()
+        onScanningChanged: {
+            if (!scanning)
+                window.scanned = true
+        }
     }
 
     Component.onCompleted: camNet.scan()
@@ -90,6 +97,18 @@ ApplicationWindow {
                             onClicked: cameraList.currentIndex = index
                         }
                     }
+                }
+                // A scan that found nothing says so, rather than leave an empty list.
+                Text {
+                    objectName: "noCamerasText"
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    visible: window.scanned && !camNet.scanning && camNet.cameras.length === 0
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.Wrap
+                    color: "#FAFAFA"
+                    text: "No GigE Vision cameras found."
                 }
                 // A click sets the list's row, which ends the row's binding: the model's
                 // selection is followed from here on.

@@ -44,11 +44,18 @@ ApplicationWindow {
         source: "qrc:/fonts/fontawesome-webfont.ttf"
     }
 
-    // Opens the file at url as the window's document; an open file is closed first, as "Close"
-    // does. A file the library cannot open leaves the view empty until the user closes it.
+    // The document that a drop replaces, kept until the dropped file has opened, so that a file
+    // the library refuses leaves the window as it was.
+    property DocumentModel replacedDocument: null
+
+    // Opens the file at url as the window's document. An open file is closed once the new one
+    // has opened; a file that fails to open is closed again, the earlier document (if any) comes
+    // back and the reason is shown.
     function doOpen(url) {
-        if (document)
-            doClose()
+        if (document && document.filePlayer.opening)
+            restoreReplaced()
+        dropReplaced()
+        replacedDocument = document
         metadata.resetFilter()
         document = backend.createDocument(url.toString())
         document.showSaturationColors = false
@@ -58,10 +65,56 @@ ApplicationWindow {
     function doClose() {
         if (!document)
             return
-        document.filePlayer.close()
-        backend.deleteDocument(document)
+        closeDocument(document)
+        dropReplaced()
         document = null
         imageView.rois = null
+    }
+
+    // The document being opened goes, and the one it was to replace (if any) comes back.
+    function restoreReplaced() {
+        closeDocument(document)
+        document = replacedDocument
+        replacedDocument = null
+        imageView.rois = document ? document.rois : null
+    }
+
+    function closeDocument(doc) {
+        doc.filePlayer.close()
+        backend.deleteDocument(doc)
+    }
+
+    function dropReplaced() {
+        if (replacedDocument)
+            closeDocument(replacedDocument)
+        replacedDocument = null
+    }
+
+    // The message for a file that did not open: its name, then the libraries' reasons.
+    function openErrorMessage(filename, reason) {
+        const url = filename.toString()
+        const name = decodeURIComponent(url.substring(url.lastIndexOf("/") + 1))
+        const why = reason !== "" ? reason : "It is damaged or not a movie or image that the viewer reads."
+        return "Cannot open \"" + name + "\".\n" + why
+    }
+
+    function openFailed() {
+        const text = openErrorMessage(filePlayer.filename, filePlayer.openError)
+        console.warn(text)
+        restoreReplaced()
+        openErrorDialog.text = text
+        openErrorDialog.open()
+    }
+
+    Connections {
+        target: window.filePlayer
+        function onOpenedChanged() {
+            if (window.filePlayer.opened)
+                window.dropReplaced()
+        }
+        function onOpenFailed() {
+            window.openFailed()
+        }
     }
 
     // A drop opens its first URL; a drop without URLs is ignored. Answers whether it opened.
@@ -139,6 +192,23 @@ ApplicationWindow {
             "All files (*)"]
         selectedNameFilter: nameFilters[0]
         onAccepted: window.doOpen(fileUrl.toString())
+    }
+
+    Dialog {
+        id: openErrorDialog
+        objectName: "openErrorDialog"
+        property alias text: openErrorText.text
+        title: "Error"
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(window.width - 80, 560)
+        standardButtons: Dialog.Ok
+        Label {
+            id: openErrorText
+            objectName: "openErrorText"
+            width: openErrorDialog.availableWidth
+            wrapMode: Text.Wrap
+        }
     }
 
     DropArea {

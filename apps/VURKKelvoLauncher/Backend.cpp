@@ -77,14 +77,28 @@ QString Backend::ToolPath(const QString& executable) const {
     return QDir::cleanPath(m_applicationsFolder + QLatin1Char('/') + executable);
 }
 
+void Backend::StartDetached(const QString& what, const QString& program, const QString& folder) {
+    QProcess process;
+    process.setProgram(program);
+    process.setWorkingDirectory(folder);
+    if (!process.startDetached())
+        emit startFailed(QStringLiteral("%1 cannot be started: %2.").arg(what, process.errorString()));
+}
+
 void Backend::openApplication(const QString& executable) {
-    QProcess::startDetached(ToolPath(executable), {});
+    StartDetached(QStringLiteral("\"%1\"").arg(executable), ToolPath(executable), QString());
 }
 
 void Backend::openDir() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(m_browseFolder)));
+    const QString folder = QDir::cleanPath(m_browseFolder);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        emit startFailed(
+            QStringLiteral("The folder \"%1\" cannot be shown: this machine has no program set up "
+                           "to show folders (xdg-open).")
+                .arg(folder));
 }
 
 void Backend::openTerminal() {
-    QProcess::startDetached(QString::fromLatin1(kTerminal), {}, m_applicationsFolder);
+    StartDetached(QStringLiteral("The terminal (%1)").arg(QLatin1String(kTerminal)),
+                  QString::fromLatin1(kTerminal), m_applicationsFolder);
 }

@@ -4,8 +4,9 @@
 // operations that start a tool, show the folder and open a terminal there.
 //
 // On this platform a tool is a plain executable file named as its row of the tool table; it is
-// started detached, without arguments, and what becomes of it is not looked at. The inventory is
-// taken once, when the model is made.
+// started detached, without arguments, and what becomes of it once started is not looked at. A
+// tool, a terminal or a folder viewer that cannot be started at all is reported by startFailed()
+// with a message for the user. The inventory is taken once, when the model is made.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -41,8 +42,14 @@ public:
     // Starts the desktop's terminal ("x-terminal-emulator") in the applications folder.
     Q_INVOKABLE void openTerminal();
 
+signals:
+    // What could not be started, and why, in a sentence or two for the user.
+    void startFailed(const QString& message);
+
 private:
     QString ToolPath(const QString& executable) const;
+    // Starts program detached in folder; reports what of it failed as "<what> cannot be started".
+    void StartDetached(const QString& what, const QString& program, const QString& folder);
 
     QString m_applicationsFolder;
     QString m_browseFolder;

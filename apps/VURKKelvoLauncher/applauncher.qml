@@ -13,6 +13,8 @@ ApplicationWindow {
 
     // The largest implicit width any button has had; every button prefers it.
     property real buttonWidth: 0
+    // What the last click could not start, and why; empty after a click that started its tool.
+    property string startError: ""
 
     function takeButtonWidth(width) {
         if (width > buttonWidth)
@@ -30,6 +32,10 @@ ApplicationWindow {
 
     Backend {
         id: backend
+        onStartFailed: message => {
+            console.warn(message)
+            window.startError = message
+        }
     }
 
     FontLoader {
@@ -51,7 +57,10 @@ ApplicationWindow {
                 Layout.preferredWidth: window.buttonWidth
                 onImplicitWidthChanged: window.takeButtonWidth(implicitWidth)
                 Component.onCompleted: window.takeButtonWidth(implicitWidth)
-                onClicked: backend.openApplication(modelData.executable)
+                onClicked: {
+                    window.startError = ""
+                    backend.openApplication(modelData.executable)
+                }
             }
         }
         AppButton {
@@ -61,7 +70,10 @@ ApplicationWindow {
             Layout.preferredWidth: window.buttonWidth
             onImplicitWidthChanged: window.takeButtonWidth(implicitWidth)
             Component.onCompleted: window.takeButtonWidth(implicitWidth)
-            onClicked: backend.openDir()
+            onClicked: {
+                window.startError = ""
+                backend.openDir()
+            }
         }
         AppButton {
             iconText: "\uf120"
@@ -70,7 +82,10 @@ ApplicationWindow {
             Layout.preferredWidth: window.buttonWidth
             onImplicitWidthChanged: window.takeButtonWidth(implicitWidth)
             Component.onCompleted: window.takeButtonWidth(implicitWidth)
-            onClicked: backend.openTerminal()
+            onClicked: {
+                window.startError = ""
+                backend.openTerminal()
+            }
         }
         AppButton {
             iconText: "\uf05a"
@@ -79,7 +94,23 @@ ApplicationWindow {
             Layout.preferredWidth: window.buttonWidth
             onImplicitWidthChanged: window.takeButtonWidth(implicitWidth)
             Component.onCompleted: window.takeButtonWidth(implicitWidth)
-            onClicked: about.open()
+            onClicked: {
+                window.startError = ""
+                about.open()
+            }
+        }
+        // Below the buttons, across both columns, while there is something to tell.
+        Label {
+            id: startErrorText
+            objectName: "startErrorText"
+            Layout.columnSpan: 2
+            Layout.fillWidth: true
+            Layout.preferredWidth: 2 * window.buttonWidth
+            Layout.topMargin: 4
+            visible: window.startError !== ""
+            text: window.startError
+            wrapMode: Text.Wrap
+            color: "#B00020"
         }
     }
 

@@ -415,6 +415,17 @@ def level_pixels(path, level, darker=False):
     return int(float(text)) if text else -1
 
 
+def region_colour_pixels(path, colour, region, fuzz=DEFAULT_FUZZ):
+    """How many pixels of the rectangle region (x, y, width, height) of a picture lie within fuzz
+    of colour ("#RRGGBB"): antialiased text has few pixels of its exact colour."""
+    x, y, width, height = region
+    text = subprocess.run(["convert", path, "-alpha", "off", "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                           "-fuzz", fuzz, "-fill", "black", "+opaque", colour, "-fill", "white", "-opaque", colour,
+                           "-format", "%[fx:round(mean*w*h)]", "info:"], capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+    return int(float(text)) if text else -1
+
+
 def flat(path, box):
     """Whether a rectangle (x, y, width, height) of a picture is of one colour: a cell or label
     without text, whatever its colours."""

@@ -57,7 +57,16 @@ ERROR_OK = (317, 203)
 # The background of a "vurkstyle" button at rest (platform/vurkstyle/Button.qml).
 VURKSTYLE_BUTTON = "#48484F"
 HIGHLIGHT = "#48484F"
+TEXT = "#FAFAFA"
+# The camera list and its middle, where the text of an empty list is (the rows of a list that
+# holds cameras start at its top; the goldens of such lists hold no text there).
+LIST = (12, 12, 200, 270)
+TEXT_LINES = (12, 120, 200, 60)
 BAR = "#1780EC"
+
+
+def channels(colour):
+    return [int(colour[i:i + 2], 16) for i in (1, 3, 5)]
 
 
 def arv_tool(*args):
@@ -203,6 +212,22 @@ class CamNetSetupTest(unittest.TestCase):
             run.click(window, *ERROR_OK)
             self.shown(run, window, "camnetsetup-elsewhere")
             self.assertEqual(registers(), PERSISTENT)
+            self.assertEqual(run.close_and_wait(window), 0, run.output())
+
+    def test_a_scan_that_finds_no_camera_says_so(self):
+        self.camera.kill()
+        self.camera.wait(timeout=10)
+        with self.prefix.run() as run:
+            window = run.window(TITLE)
+
+            def said():
+                # Light text in the middle of the list's dark ground, once the window is drawn.
+                shot = run.screenshot(window, "camnetsetup-none")
+                dark = max(channels(appdriver.mean_colour(shot, *LIST))) < 0x60
+                return dark and appdriver.region_colour_pixels(shot, TEXT, TEXT_LINES) > 30 and shot
+            shot = run.wait_for(said, "the empty list's text")
+            self.assertEqual(appdriver.colour_pixels(shot, BAR), 0)
+            # The scan has ended: the window closes at once.
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
 

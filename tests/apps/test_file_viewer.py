@@ -8,6 +8,7 @@ written by the fixture writer tyxfile_movie.
                         --lib <build lib> --plugins <test plug-in pool> --pixel-movie <writer>
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -36,6 +37,8 @@ TOOL_BAR_GAP = (330, 20)
 EMPTY_AREA = "#48484F"
 # The image area between the tool bar and the playback bar.
 IMAGE = (0, 40, 640, PLAY_Y - 14 - 40)
+# The middle of the window, where a message is shown.
+MESSAGE = (270, 330, 100, 40)
 
 
 class CPrefix:
@@ -222,19 +225,27 @@ class FileViewerTest(__import__("unittest").TestCase):
             finally:
                 prefix.close()
 
-    def test_bad_files_leave_a_usable_window(self):
+    def test_bad_files_are_reported_and_leave_no_document(self):
         damaged = os.path.join(self.movies.name, "damaged.zdq")
         with open(damaged, "wb") as f:
             f.write(b"not a movie")
-        for answer in (os.path.join(self.movies.name, "missing.zdq"), damaged):
+        cases = (
+            (os.path.join(self.movies.name, "missing.zdq"), r"missing\.zdq"),
+            (damaged, r"damaged\.zdq\" is refused: not a Zdq movie"),
+        )
+        for answer, reason in cases:
             with self.subTest(answer=answer), self.start(answer) as run:
                 window = run.window(TITLE)
                 run.click(window, *OPEN)
-                run.wait_for_log(r"tyxfile: ")
-                run.click(window, *CLOSE)
+                # The message names the file and gives the file library's reason, without its name.
+                name = re.escape(os.path.basename(answer))
+                run.wait_for_log(r"Cannot open \"" + name + r"\"\.\n(?!tyxfile: )[^\n]*" + reason)
+                # It is shown over the image area, which holds no document.
+                run.wait_for(lambda: appdriver.mean_colour(run.screenshot(window, "fileviewer-bad-file"),
+                                                           *MESSAGE) != EMPTY_AREA, "the message")
+                run.key(window, "Escape")
                 run.matches_golden(window, "fileviewer-empty")
                 self.assertEqual(run.close_and_wait(window), 0, run.output())
-
 
 if __name__ == "__main__":
     appdriver.run_tests(extra=("movie", "lib", "plugins", "pixel-movie"))

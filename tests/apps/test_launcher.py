@@ -9,6 +9,7 @@ their folder), the About dialog in the plain Basic style, and no settings store.
 """
 import math
 import os
+import re
 import shutil
 import stat
 import sys
@@ -28,6 +29,8 @@ FIXED_BUTTONS = 3
 # and of a Basic button at rest.
 VURKSTYLE_BUTTON = "#48484F"
 BASIC_BUTTON = "#E0E0E0"
+# The colour of the launcher's message about what it could not start.
+MESSAGE_TEXT = "#B00020"
 ICON_SIZES = [(n, n) for n in (16, 24, 32, 48, 64, 128, 256, 512)]
 
 # A stub writes its working folder and its first argument into "<its path>.ran".
@@ -66,8 +69,8 @@ class CScene:
         for command in ("x-terminal-emulator", "xdg-open"):
             write_stub(os.path.join(self.path, command))
 
-    def run(self, *args):
-        return CProgram(self.launcher, args=args, path_prefix=self.path, name=LAUNCHER)
+    def run(self, *args, env=None):
+        return CProgram(self.launcher, args=args, path_prefix=self.path, env=env, name=LAUNCHER)
 
     def close(self):
         self.root.cleanup()
@@ -168,6 +171,42 @@ class LauncherTest(unittest.TestCase):
             # antialiased edges of dark text may hit that grey at a few.
             self.assertLess(appdriver.colour_pixels(shot, VURKSTYLE_BUTTON), 100)
             self.assertGreater(appdriver.colour_pixels(shot, BASIC_BUTTON), 0)
+            self.assertEqual(run.close_and_wait(window), 0, run.output())
+
+    def test_what_cannot_be_started_is_reported(self):
+        # A tool whose interpreter is missing, and a PATH with neither a terminal nor a folder
+        # viewer on it.
+        scene = self.scene(["CamPanel"])
+        with open(os.path.join(scene.apps, "CamPanel"), "w") as script:
+            script.write("#!/nonexistent/interpreter\n")
+        bare = os.path.join(scene.root.name, "bare")
+        os.makedirs(bare)
+        buttons = 1 + FIXED_BUTTONS
+        cases = [
+            (0, r'"CamPanel" cannot be started: .+\.'),
+            (1, r'The folder "' + re.escape(os.path.dirname(scene.apps)) + r'" cannot be shown: .+\.'),
+            (2, r"The terminal \(x-terminal-emulator\) cannot be started: .+\."),
+        ]
+        with scene.run(env={"PATH": bare}) as run:
+            window = run.window("VURK Kelvo Launcher")
+            quiet = run.window_size(window)
+            # The buttons stay where they are while the window is taller by the message.
+            centres = [button_centre(run, window, index, buttons) for index in range(buttons)]
+            for index, message in cases:
+                with self.subTest(button=index):
+                    run.click(window, *centres[index])
+                    run.wait_for_log(message)
+                    # The window grows by the message below its buttons, in dark red on its light
+                    # ground; the next click that starts something takes the message away.
+                    run.wait_for(lambda: run.window_size(window)[1] > quiet[1] + 12, "the message")
+                    width, height = run.window_size(window)
+                    shot = run.screenshot(window, f"launcher-cannot-start-{index}")
+                    below = (8, quiet[1] - 4, width - 16, height - quiet[1])
+                    self.assertGreater(appdriver.region_colour_pixels(shot, MESSAGE_TEXT, below), 20)
+                    run.click(window, *centres[3])
+                    run.wait_for(lambda: run.window_size(window) == quiet, "the message to go")
+                    run.key(window, "Escape")
+            self.assertIsNone(marker(os.path.join(scene.apps, "CamPanel")))
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
 

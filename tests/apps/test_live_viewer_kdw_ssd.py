@@ -175,16 +175,16 @@ class LiveViewerKdwSsdTest(LiveTest):
         run.click(window, *DOWNLOAD_BUTTON)
         run.wait_colour(window, SETTINGS_OPEN_PROBE, DIALOG_COLOUR, shot)
 
-    def save_as(self, run, window, folder, name, shot):
+    def save_as(self, run, window, folder, name, shot, saved=None):
         """Answers the file dialog with name, typed into its file name field; answers the path of
-        the file in folder, where the dialog starts."""
+        the file in folder, where the dialog starts, as saved (default: name)."""
         run.wait_colour(window, FILE_DIALOG_PROBE, FILE_FIELD_COLOUR, shot)
         run.replace_text(window, FILE_NAME_FIELD, name)
         # The field hands its name to the dialog once editing it finishes.
         run.key(window, "Tab")
         run.screenshot(window, shot + "-typed")
         run.click(window, *FILE_ACCEPT)
-        return os.path.join(folder, name)
+        return os.path.join(folder, saved or name)
 
     def wait_download(self, run, window, movie, shot, frames):
         """Waits until no dialog is left over the panel (the progress dialog has closed, and no
@@ -280,13 +280,14 @@ class LiveViewerKdwSsdTest(LiveTest):
             self.check_with_movie_tool(movie)
             self.check_in_file_viewer(movie)
 
-            # A frame range of it, both ends included.
+            # A frame range of it, both ends included, saved under a name typed without its ending,
+            # which the dialog adds.
             self.open_download_settings(run, window, "liveviewer-kdw-ssd-download-range")
             for field, frame in zip((START_FIELD, END_FIELD), FRAME_RANGE):
                 run.replace_text(window, field, str(frame))
             run.screenshot(window, "liveviewer-kdw-ssd-download-range-typed")
             run.click(window, *FRAME_RANGE_SAVE)
-            movie = self.save_as(run, window, documents, "range.zdq", "liveviewer-kdw-ssd-save-range")
+            movie = self.save_as(run, window, documents, "range", "liveviewer-kdw-ssd-save-range", "range.zdq")
             self.wait_download(run, window, movie, "liveviewer-kdw-ssd-downloaded-range",
                                FRAME_RANGE[1] - FRAME_RANGE[0] + 1)
             self.assertEqual(run.close_and_wait(window), 0, run.output())

@@ -24,6 +24,8 @@ QtObject {
         currentFolder: impl.folder
         nameFilters: impl.nameFilters
         fileMode: impl.mode === 1 ? FileDialog.OpenFiles : impl.mode === 2 ? FileDialog.SaveFile : FileDialog.OpenFile
+        // A new file is saved, not opened; an empty label keeps the dialog's own "Open".
+        acceptLabel: impl.mode === 2 ? "Save" : ""
         onAccepted: impl.finished(true, selectedFiles, currentFolder, selectedNameFilter.index)
         onRejected: impl.finished(false, [], currentFolder, selectedNameFilter.index)
     }

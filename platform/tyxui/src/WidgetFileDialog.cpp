@@ -46,6 +46,40 @@ void BreadcrumbGroundFollowsPalette(QQuickItem* item) {
         BreadcrumbGroundFollowsPalette(child);
 }
 
+// The ending that a name filter gives new files: the extension of its first pattern, as "zdq"
+// for "Movies (*.zdq *.qfmov)"; none for a filter of any name ("*", "*.*") or an unusual one.
+QString EndingOf(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    const QString patterns = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    const QString first = patterns.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    if (!first.startsWith(QLatin1String("*.")))
+        return {};
+    const QString ending = first.mid(2);
+    for (const QChar c : ending)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-'))
+            return {};
+    return ending;
+}
+
+// A new file's name as the user gave it, with the ending of the chosen filter when the name has
+// none: "rec1" under "Movies (*.zdq)" becomes "rec1.zdq", "rec1.txt" stays as it is.
+QUrl WithEnding(const QUrl& url, const QString& ending) {
+    if (ending.isEmpty() || !url.isLocalFile())
+        return url;
+    QString path = url.toLocalFile();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    if (name.isEmpty())
+        return url;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && dot < name.size() - 1)
+        return url;
+    if (!name.endsWith(QLatin1Char('.')))
+        path += QLatin1Char('.');
+    return QUrl::fromLocalFile(path + ending);
+}
+
 } // namespace
 
 struct WidgetFileDialog::SData {
@@ -255,10 +289,13 @@ void WidgetFileDialog::ImplFinished(bool ok, const QVariant& urls, const QUrl& f
         emit rejected();
         return;
     }
+    const bool known = filterIndex >= 0 && filterIndex < m_d->nameFilters.size();
+    const QString ending =
+        mode() == SaveFile && known ? EndingOf(m_d->nameFilters.at(filterIndex)) : QString();
     QList<QUrl> chosen;
     const QVariantList list = urls.toList();
     for (const QVariant& value : list) {
-        const QUrl url = LocalUrl(value.toUrl());
+        const QUrl url = WithEnding(LocalUrl(value.toUrl()), ending);
         if (url.isValid() && !url.isEmpty())
             chosen.push_back(url);
     }
@@ -268,7 +305,7 @@ void WidgetFileDialog::ImplFinished(bool ok, const QVariant& urls, const QUrl& f
         setFolder(folder);
     else if (!chosen.isEmpty())
         setFolder(FolderOf(chosen.first()));
-    if (filterIndex >= 0 && filterIndex < m_d->nameFilters.size())
+    if (known)
         setSelectedNameFilter(m_d->nameFilters.at(filterIndex));
     emit accepted();
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -399,22 +400,44 @@ private slots:
                  Call(m_window, "gridCellWidth", {grid->property("width")}).toDouble());
     }
 
-    void badInputLeavesAUsableWindow() {
+    // A file that does not open is closed again at once and its reason shown; the window is as
+    // it was before, also when the file was dropped over an open one.
+    void badInputIsReportedAndLeavesTheWindowAsItWas() {
         QFile damaged(m_movies.filePath(QStringLiteral("damaged.zdq")));
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write("not a movie at all");
         damaged.close();
+        QObject* dialog = Find("openErrorDialog");
+        QVERIFY(dialog);
+        const auto failOpen = [this, dialog](const QString& path) {
+            QSignalSpy shown(dialog, SIGNAL(opened()));
+            Call(m_window, "dropUrls", {QVariant(QVariantList({QUrl::fromLocalFile(path)}))});
+            return shown.count() > 0 || shown.wait(10000);
+        };
         for (const QString& path : {m_movies.filePath(QStringLiteral("missing.zdq")), damaged.fileName(),
                                     m_movies.filePath(QStringLiteral("plain.txt"))}) {
-            Call(m_window, "doOpen", {QUrl::fromLocalFile(path).toString()});
-            QObject* player = Player();
-            QVERIFY(player);
-            QSignalSpy failed(player, SIGNAL(openFailed()));
-            QVERIFY(failed.count() > 0 || failed.wait(10000));
-            QVERIFY(Enabled("closeButton"));
-            Close();
+            QVERIFY2(failOpen(path), qPrintable(path));
+            QCOMPARE(Document(), nullptr);
             QVERIFY(Enabled("openButton"));
+            QVERIFY(!Enabled("closeButton"));
+            QVERIFY(Find("noFileText")->property("visible").toBool());
+            const QString text = Find("openErrorText")->property("text").toString();
+            QVERIFY2(text.startsWith(QStringLiteral("Cannot open \"") + QFileInfo(path).fileName() + "\".\n"),
+                     qPrintable(text));
+            QVERIFY2(text.count(QLatin1Char('\n')) >= 1 && !text.endsWith(QLatin1Char('\n')),
+                     qPrintable(text));
+            dialog->setProperty("visible", false);
         }
+        // Dropped over an open file, the damaged one leaves that file open and shown.
+        QVERIFY(Open(m_single));
+        QObject* open = Document();
+        QVERIFY(failOpen(damaged.fileName()));
+        QCOMPARE(Document(), open);
+        QVERIFY(Player()->property("opened").toBool());
+        QVERIFY(Enabled("closeButton"));
+        QVERIFY(Find("imageView")->property("visible").toBool());
+        dialog->setProperty("visible", false);
+        Close();
         QCOMPARE(Call(m_window, "dropUrls", {QVariant(QVariantList())}).toBool(), false);
         QCOMPARE(Document(), nullptr);
         // A drop while a file is open replaces it.

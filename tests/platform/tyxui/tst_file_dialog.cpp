@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -113,6 +114,111 @@ private slots:
         QCOMPARE(m_dialog->fileUrl(), QUrl::fromLocalFile(path));
         QCOMPARE(m_dialog->fileUrl().toLocalFile(), path);
         QCOMPARE(m_dialog->folder(), QUrl::fromLocalFile(m_dir.path()));
+    }
+
+    // A new file's name as typed: the dialog adds the ending of the filter in effect when the name
+    // has none, and leaves any ending the user gave; a filter of any name adds nothing, and a
+    // question for an existing file never changes the name.
+    void newFileGetsTheEndingOfItsFilter_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        const QStringList movies{QStringLiteral("ZDQ Files (*.zdq)"), QStringLiteral("All Files (*.*)")};
+        const QStringList texts{QStringLiteral("Text Files (*.txt *.text)"), QStringLiteral("All Files (*)")};
+        QTest::newRow("no ending") << false << movies << 0 << "rec1"
+                                   << "rec1.zdq";
+        QTest::newRow("a trailing dot") << false << movies << 0 << "rec1."
+                                        << "rec1.zdq";
+        QTest::newRow("the filter's ending") << false << movies << 0 << "rec1.zdq"
+                                             << "rec1.zdq";
+        QTest::newRow("an ending of its own") << false << movies << 0 << "rec1.qfmov"
+                                              << "rec1.qfmov";
+        QTest::newRow("a dotted folder") << false << texts << 0 << "run.2/notes"
+                                         << "run.2/notes.txt";
+        QTest::newRow("first pattern") << false << texts << 0 << "notes"
+                                       << "notes.txt";
+        QTest::newRow("any name (*.*)") << false << movies << 1 << "rec1"
+                                        << "rec1";
+        QTest::newRow("any name (*)") << false << texts << 1 << "notes"
+                                      << "notes";
+        QTest::newRow("existing file") << true << movies << 0 << "rec1"
+                                       << "rec1";
+    }
+    void newFileGetsTheEndingOfItsFilter() {
+        QFETCH(bool, existing);
+        QFETCH(QStringList, filters);
+        QFETCH(int, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        const QStringList kept = m_dialog->nameFilters();
+        const QString keptFilter = m_dialog->selectedNameFilter();
+        if (existing) {
+            QFile file(m_dir.filePath(typed));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        m_dialog->setNameFilters(filters);
+        m_dialog->setSelectExisting(existing);
+        m_dialog->open();
+        QObject* presented = Presented("tyxuiFileDialog");
+        QVERIFY(presented != nullptr);
+        presented->setProperty("selectedFile", QUrl::fromLocalFile(m_dir.filePath(typed)));
+        presented->property("selectedNameFilter").value<QObject*>()->setProperty("index", filter);
+        QSignalSpy accepted(m_dialog, &WidgetFileDialog::accepted);
+        QVERIFY(QMetaObject::invokeMethod(presented, "accepted"));
+        QVERIFY(QMetaObject::invokeMethod(presented, "close"));
+        m_dialog->setSelectExisting(true);
+        m_dialog->setNameFilters(kept);
+        m_dialog->setSelectedNameFilter(keptFilter);
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(m_dialog->fileUrl().toLocalFile(), m_dir.filePath(expected));
+    }
+
+    // The program's test answer goes the same way as a typed name.
+    void testAnswerForANewFileGetsTheEnding() {
+        m_dialog->setSelectExisting(false);
+        m_dialog->setSelectedNameFilter(QStringLiteral("Text Files (*.txt)"));
+        qputenv("TYXUI_TEST_FILE_DIALOG", m_dir.filePath(QStringLiteral("rec1")).toUtf8());
+        m_dialog->open();
+        qunsetenv("TYXUI_TEST_FILE_DIALOG");
+        m_dialog->setSelectExisting(true);
+        m_dialog->setSelectedNameFilter(QStringLiteral("All Files (*)"));
+        QCOMPARE(m_dialog->fileUrl().toLocalFile(), m_dir.filePath(QStringLiteral("rec1.txt")));
+    }
+
+    // The confirm button of the shown dialog reads "Save" for a new file and "Open" otherwise.
+    void confirmButtonNamesTheAction_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("new file") << false << "Save";
+        QTest::newRow("existing file") << true << "Open";
+    }
+    void confirmButtonNamesTheAction() {
+        QFETCH(bool, existing);
+        QFETCH(QString, label);
+        m_dialog->setSelectExisting(existing);
+        m_dialog->open();
+        auto* window = qobject_cast<QQuickWindow*>(m_window.get());
+        QVERIFY(window != nullptr);
+        // The texts of the visible buttons that the window shows, the dialog's among them.
+        const auto buttonTexts = [window] {
+            QStringList texts;
+            QList<QQuickItem*> pending{window->contentItem()};
+            while (!pending.isEmpty()) {
+                QQuickItem* item = pending.takeLast();
+                if (!item->isVisible())
+                    continue;
+                if (item->inherits("QQuickAbstractButton"))
+                    texts << item->property("text").toString();
+                pending << item->childItems();
+            }
+            return texts;
+        };
+        QTRY_VERIFY2(buttonTexts().contains(label), qPrintable(buttonTexts().join(QLatin1Char(','))));
+        QVERIFY(!buttonTexts().contains(existing ? QStringLiteral("Save") : QStringLiteral("Open")));
+        m_dialog->close();
+        m_dialog->setSelectExisting(true);
     }
 
     void testAnswerIsAcceptedWithoutADialog() {

@@ -33,6 +33,7 @@ FilePlayerModel::FilePlayerModel(DocumentModel* document) : QObject(document) {
     connect(w, &DocumentModelWorker::initPlayBounds, this, &FilePlayerModel::initPlayBoundsWorker);
     connect(w, &DocumentModelWorker::opened, this, &FilePlayerModel::openedWorker);
     connect(w, &DocumentModelWorker::closed, this, &FilePlayerModel::closedWorker);
+    connect(w, &DocumentModelWorker::openFailedReason, this, &FilePlayerModel::openFailedReasonWorker);
     connect(w, &DocumentModelWorker::openFailed, this, &FilePlayerModel::openFailedWorker);
 }
 
@@ -177,6 +178,10 @@ void FilePlayerModel::openFailedWorker() {
     m_opening = false;
     emit openingChanged();
     emit openFailed();
+}
+
+void FilePlayerModel::openFailedReasonWorker(QString reason) {
+    m_openError = reason;
 }
 
 void FilePlayerModel::closedWorker() {

@@ -5,16 +5,20 @@
 
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
+#include "tyx/Log.h"
 #include "tyx/Path.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
 #include "tyxir/export/QMTFileSystem.h"
 #include "tyxmat/MatInterface.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -24,6 +28,38 @@ constexpr char kMoviePrefix[] = "mat://";
 bool IsMoviePath(const QByteArray& path) {
     return path.startsWith(kMoviePrefix);
 }
+
+// The lines that the process log receives from this thread while it lives, each without the
+// name of the library that wrote it ("tyxfile: cannot open ..." as "cannot open ..."): why the
+// libraries refused a file, for a person to read.
+class CThreadLogLines {
+public:
+    CThreadLogLines() {
+        m_id =
+            tyx::logger().AddListener([this, thread = std::this_thread::get_id()](const tyx::CString& line) {
+                if (std::this_thread::get_id() == thread)
+                    m_lines << QString::fromUtf8(line.c_str()).remove(LibraryName());
+            });
+    }
+    ~CThreadLogLines() { tyx::logger().RemoveListener(m_id); }
+    CThreadLogLines(const CThreadLogLines&) = delete;
+    CThreadLogLines& operator=(const CThreadLogLines&) = delete;
+
+    // Stops listening and answers the lines received.
+    QString Take() {
+        tyx::logger().RemoveListener(m_id);
+        return m_lines.join(QLatin1Char('\n'));
+    }
+
+private:
+    static const QRegularExpression& LibraryName() {
+        static const QRegularExpression name(QStringLiteral("^[a-z][a-z0-9_]*: "));
+        return name;
+    }
+
+    int m_id = 0;
+    QStringList m_lines;
+};
 
 } // namespace
 
@@ -79,6 +115,7 @@ void DocumentModelWorker::OpenSource(const QString& path, bool autoSave) {
     const QByteArray utf8 = path.toUtf8();
     const tyx::CString name(utf8.constData(), utf8.size());
 
+    CThreadLogLines reasons;
     bool ok = false;
     if (CQMTFileSystem::IsQMTFile(name)) {
         // The workspace of a package lives in its settings block.
@@ -93,6 +130,7 @@ void DocumentModelWorker::OpenSource(const QString& path, bool autoSave) {
     }
     MirrorNumFrames();
     if (!ok) {
+        emit openFailedReason(reasons.Take());
         emit openFailed();
         return;
     }

@@ -7,7 +7,9 @@
 // file or folder dialog (QtQuick.Dialogs, in the window that holds the dialog object); when the
 // user accepts, fileUrl and fileUrls hold the choice (local paths as local file URLs), folder
 // becomes the folder the user ended in, selectedNameFilter the filter in effect, and accepted() is
-// emitted; otherwise rejected().
+// emitted; otherwise rejected(). A new file's dialog confirms with "Save", and a name given
+// without an ending gets the ending of the filter in effect ("rec1" under "Movies (*.zdq)" comes
+// back as "rec1.zdq"; a filter of any name, such as "All Files (*)", adds none).
 //
 // shortcuts maps "home", "desktop", "documents", "pictures", "music" and "movies" to the URLs of
 // the user's standard folders, so QML can write `folder: shortcuts.documents`.

@@ -140,6 +140,43 @@ TEST_F(WorkerSources, AFileThatCannotBeOpenedGivesOpenFailedOnly) {
     }
 }
 
+TEST_F(WorkerSources, AFailedOpenTellsWhatTheFileLibrariesLogged) {
+    pipelinefixture::CTempMovie movie;
+    ASSERT_FALSE(movie.path().empty());
+    const std::string truncated = dir.file("truncated.zdq");
+    std::filesystem::copy_file(movie.path(), truncated);
+    std::filesystem::resize_file(truncated, 40);
+    const std::string foreign = dir.file("foreign.zdq");
+    std::ofstream(foreign) << "not a movie at all, just some text";
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir.file("missing.zdq"), dir.file("missing.zdq")},
+        {truncated, "truncated.zdq\" is refused: truncated block header"},
+        {foreign, "foreign.zdq"},
+    };
+    std::vector<QString> reasons;
+    QObject::connect(
+        worker, &DocumentModelWorker::openFailedReason, worker,
+        [&reasons](QString why) { reasons.push_back(why); }, Qt::DirectConnection);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        reasons.clear();
+        OpenAndWait(c.path);
+        ASSERT_EQ(reasons.size(), 1u);
+        const std::string reason = reasons.front().toStdString();
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        // The library's name is not part of what a person reads.
+        EXPECT_EQ(reason.find("tyxfile: "), std::string::npos) << reason;
+    }
+    // A file that opens says nothing.
+    reasons.clear();
+    OpenAndWait(movie.path());
+    EXPECT_TRUE(reasons.empty());
+}
+
 TEST_F(WorkerSources, ACapitalisedMoviePrefixIsALocalPath) {
     // "MAT://clip/movie.zdq" is a relative local path: the folder "MAT:" below the working one.
     const std::filesystem::path folder = std::filesystem::path(dir.path()) / "MAT:" / "clip";

@@ -327,6 +327,9 @@ public:
 signals:
     void stopped();
     void opened();
+    // Before openFailed(): what the file libraries logged while the file failed to open, one
+    // line each, without their names (empty when they logged nothing).
+    void openFailedReason(QString reason);
     void openFailed();
     void closed();
     void frameNumberChanged(uint32_t value);

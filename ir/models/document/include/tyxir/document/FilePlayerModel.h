@@ -30,6 +30,7 @@ class TYXIR_EXPORT FilePlayerModel : public QObject {
     Q_PROPERTY(bool opened READ opened NOTIFY openedChanged)
     Q_PROPERTY(QString filename READ filename NOTIFY openedChanged)
     Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
+    Q_PROPERTY(QString openError READ openError NOTIFY openFailed)
 
 public:
     explicit FilePlayerModel(DocumentModel* document);
@@ -54,6 +55,9 @@ public:
     // The argument of the last open, as given.
     QString filename() const { return m_filename; }
     bool opening() const { return m_opening; }
+    // Why the last open failed, as the file libraries logged it, one line each; empty when they
+    // said nothing. Set when openFailed() is emitted.
+    QString openError() const { return m_openError; }
     // The pace of the tick timer, for the document's tests and views.
     int tickInterval() const { return m_timer.interval(); }
     bool ticking() const { return m_timer.isActive(); }
@@ -89,6 +93,7 @@ private slots:
     void openedWorker();
     void closedWorker();
     void openFailedWorker();
+    void openFailedReasonWorker(QString reason);
 
 private:
     // Stores the speed, tells the worker and starts or stops the timer to match.
@@ -105,4 +110,5 @@ private:
     bool m_opened = false;
     QString m_filename;
     bool m_opening = false;
+    QString m_openError;
 };
