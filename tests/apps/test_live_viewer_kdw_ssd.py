@@ -84,7 +84,7 @@ ENTIRE_MOVIE_SAVE = (225, 376)
 FRAME_RANGE = (10, 39)
 # The file dialog over the window: its file name field, on the fields' dark ground inside right of
 # the name (the probe that it is open, where the settings dialog below shows nothing), and its
-# accepting button, which reads "Open" also when it saves.
+# accepting button, "Save" when it saves.
 FILE_NAME_FIELD = (242, 453)
 FILE_DIALOG_PROBE = (300, 455, 8, 8)
 FILE_FIELD_COLOUR = "#22222B"

@@ -352,6 +352,9 @@ Item {
             compare(section.implicitHeight, 280)
             var first = findChild(section, "slotRow0")
             var chosen = findChild(section, "slotRow1")
+            // The rows lie on top of each other until the section's layout has been polished; a
+            // click before then lands on the last row.
+            tryVerify(function() { return findChild(section, "slotRow2").y > chosen.y && chosen.y > first.y })
             verify(Qt.colorEqual(findChild(first, "selectionMark").color, "transparent"))
             verify(Qt.colorEqual(findChild(chosen, "selectionMark").color, section.accentColor))
             compare(findChild(first, "filterNameCombo").currentText, "Filter 5")
