@@ -924,13 +924,36 @@ function(tyx_add_benchmark name)
 endfunction()
 
 # tyx_add_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n] [CORPUS <dir>...])
-# A libFuzzer target; only with -DTYX_FUZZ=ON and clang. Its CTest test carries the label "fuzz",
-# which the default test run excludes. CORPUS names seed folders (relative to the calling folder's
-# sources): the test starts from them, and writes what it finds new into a scratch corpus folder of
-# its own in the build tree, so the checked-in seeds are never changed.
+# A fuzz target: its sources define LLVMFuzzerTestOneInput. CORPUS names seed folders (relative to
+# the calling folder's sources); beside each folder <dir>, the folder <dir>-crashes holds the
+# inputs that once made the target fail (a fault since mended), a file each.
+# With -DTYX_FUZZ=ON and clang it is a libFuzzer target whose CTest test carries the label "fuzz",
+# which the default test run excludes: the test starts from the seeds and the past crash inputs,
+# and writes what it finds new into a scratch corpus folder of its own in the build tree, so the
+# checked-in folders are never changed.
+# In every other tree that has the tests (the normal and the AddressSanitizer tree) the target is
+# built with a main of our own (tests/support FuzzReplay.cpp), and its test <name>_replay, labelled
+# asan, feeds it every file of those folders, read when the test runs: a change that breaks the
+# target, or brings back a fault one of its inputs once found, fails there.
 function(tyx_add_fuzzer name)
     cmake_parse_arguments(A "" "SECONDS" "SOURCES;LIBS;INCLUDE;CORPUS" ${ARGN})
+    set(folders)
+    foreach(dir IN LISTS A_CORPUS)
+        list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}-crashes)
+    endforeach()
     if(NOT TYX_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        _tyx_test_wanted(wanted "asan")
+        if(TYX_FUZZ OR NOT TYX_BUILD_TESTS OR NOT wanted)
+            return()
+        endif()
+        if(NOT folders)
+            message(FATAL_ERROR "${name}: a fuzz target needs a CORPUS to replay")
+        endif()
+        add_executable(${name} ${A_SOURCES})
+        target_include_directories(${name} PRIVATE ${A_INCLUDE})
+        target_link_libraries(${name} PRIVATE ${A_LIBS} tyx_fuzz_replay)
+        tyx_add_script_test(${name}_replay COMMAND ${name} ${folders} LABELS replay asan DEPENDS ${name}
+            TIMEOUT 120)
         return()
     endif()
     if(NOT A_SECONDS)
@@ -942,13 +965,10 @@ function(tyx_add_fuzzer name)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
     add_dependencies(fuzzers ${name})
     set(corpus)
-    if(A_CORPUS)
+    if(folders)
         set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
         file(MAKE_DIRECTORY ${scratch})
-        list(APPEND corpus ${scratch})
-        foreach(dir IN LISTS A_CORPUS)
-            list(APPEND corpus ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
-        endforeach()
+        list(APPEND corpus ${scratch} ${folders})
     endif()
     add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus})
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)

@@ -104,6 +104,8 @@ ApplicationWindow {
 
     function connectFailed() {
         doDisconnect()
+        // Also in the program's output, for a run nobody watches (the start step without a display).
+        console.warn("Failed to connect to the camera.")
         connectErrorDialog.open()
     }
 

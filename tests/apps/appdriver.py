@@ -17,7 +17,7 @@ A program started with view_check_env's environment loads the view-check hook (v
 view_problems then has it run the reviewed views' checks over its own item tree (readable texts,
 none cut, controls inside their window and clip) in the state it shows.
 
-Scripts exit 77 (skipped) when Xvfb, xauth, xdotool, xprop or ImageMagick is missing.
+Scripts exit 77 (skipped, see skips.py) when Xvfb, xauth, xdotool, xprop or ImageMagick is missing.
 """
 import argparse
 import fnmatch
@@ -31,6 +31,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
+import skips  # noqa: E402
 import xvfb  # noqa: E402
 
 SCREEN = "-screen 0 1280x1024x24"
@@ -459,8 +460,7 @@ def run_tests(extra=(), screen=SCREEN):
     options, rest = parser.parse_known_args()
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
-        print("missing " + ", ".join(missing) + ": skipped")
-        sys.exit(77)
+        skips.exit_skipped("missing " + ", ".join(missing))
     if os.environ.get("TYX_APPS_UNDER_XVFB") != "1":
         env = dict(os.environ, TYX_APPS_UNDER_XVFB="1")
         sys.exit(xvfb.run([sys.executable, os.path.abspath(sys.argv[0]), *sys.argv[1:]], screen, env))

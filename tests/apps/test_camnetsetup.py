@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "support", "python"))
 import appdriver  # noqa: E402
 import netns  # noqa: E402
 from appdriver import CProgram, program_path  # noqa: E402
+import skips  # noqa: E402
 
 TITLE = "Cam Net Setup"
 CAMERA = "arv-fake-gv-camera-0.8"
@@ -104,7 +105,7 @@ class CPrefix:
 def setUpModule():
     for program in (CAMERA, TOOL):
         if shutil.which(program) is None:
-            raise unittest.SkipTest(f"{program} is not installed")
+            skips.skip_case(f"{program} is not installed")
     try:
         netns.isolate()
         netns.add_namespace(CAMERA_NS)
@@ -117,7 +118,7 @@ def setUpModule():
         netns.ip("-n", CAMERA_NS, "link", "set", "vk1", "up")
     except (netns.SetupError, subprocess.CalledProcessError) as error:
         netns.cleanup()
-        raise unittest.SkipTest(f"no test network: {error}")
+        skips.skip_case(f"no test network: {error}")
 
 
 def tearDownModule():

@@ -259,6 +259,19 @@ class StartStepTest(LiveTest):
                 step.kill()
                 step.wait()
 
+    def test_without_a_display_a_camera_that_does_not_connect_ends_one_naming_what_it_waited_for(self):
+        build = os.path.dirname(appdriver.OPTIONS.bin)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "TYX_START_UNDER_XVFB")}
+        # No camera plug-in loads: the connection fails, and the error dialog shades the window. The
+        # window has as long to come on a busy machine; the picture's wait is the test's length.
+        env["TYXCAM_WHITELIST"] = "none"
+        command = self.start_command(build)[:-1] + ["20"]
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=240)
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertIn("waited 20 s for a camera picture", done.stderr)
+        self.assertIn("Failed to connect to the camera.", done.stderr)
+        self.assertEqual(done.stdout, "")
+
     def test_a_prefix_without_an_emulated_camera_ends_one_with_a_message(self):
         prefix = os.path.join(self.scratch.name, "prefix")
         os.makedirs(os.path.join(prefix, "lib"))

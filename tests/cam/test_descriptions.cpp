@@ -5,6 +5,7 @@
 #include "tyx/Memory.h"
 #include "tyx/XMLStore.h"
 #include "tyx/test/Process.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -227,7 +228,7 @@ std::string XPath(const CString& file, const std::string& expression) {
 
 TEST_F(DescriptionsTest, AnIndependentParserFindsTheKeys) {
     if (std::system("xmllint --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xmllint is not installed";
+        TYX_SKIP_MISSING() << "xmllint is not installed";
     const CString path = Path("camera.xml");
     ASSERT_TRUE(FullDescription().Save(path));
     const std::string root = "/configuration";

@@ -20,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
 import fake_gv_camera  # noqa: E402
+import skips  # noqa: E402
 
 ADDRESS = "127.0.0.1"
 
@@ -149,8 +150,7 @@ def main():
     probe = os.path.join(os.environ.get("TYX_BIN_DIR", "."), "gic_feature_probe")
     missing = fake_gv_camera.missing_tools()
     if missing:
-        print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
-        return 77
+        return skips.status("%s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
     fake_gv_camera.own_network()
     work = tempfile.mkdtemp(prefix="gic-aravis-")
     camera = fake_gv_camera.FakeCamera(ADDRESS).__enter__()

@@ -7,6 +7,7 @@
 #include "tyx/cam/gic/GenICamAdapter.h"
 #include "tyx/test/Environment.h"
 #include "tyx/test/Process.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -253,7 +254,7 @@ TEST(GenICamAdapter, ZipLoads) {
     const tyx::test::CTempDir temp("gic_adapter_zips");
     const std::string dir = temp.path();
     if (tyx::test::RunPython(tyx::test::SourcePath("tests/genicam/make_zip_fixtures.py"), {dir}) != 0)
-        GTEST_SKIP() << "python3 could not make the ZIP fixtures";
+        TYX_SKIP_MISSING() << "python3 could not make the ZIP fixtures";
     std::ifstream in(dir + "/several.zip", std::ios::binary);
     const std::vector<char> archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CGenICamAdapter fromMemory, byPath;

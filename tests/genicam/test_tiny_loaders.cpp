@@ -4,6 +4,7 @@
 #include "tyx/File.h"
 #include "tyx/test/Environment.h"
 #include "tyx/test/Process.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ protected:
     void SetUp() override {
         m_dir = FixtureDir();
         if (m_dir.empty())
-            GTEST_SKIP() << "python3 could not make the ZIP fixtures";
+            TYX_SKIP_MISSING() << "python3 could not make the ZIP fixtures";
     }
     std::string Path(const char* name) const { return m_dir + "/" + name; }
     std::string m_dir;

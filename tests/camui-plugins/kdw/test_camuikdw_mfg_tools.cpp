@@ -9,6 +9,7 @@
 
 #include "tyx/test/Environment.h"
 #include "tyx/test/Process.h"
+#include "tyx/test/Skip.h"
 
 #include <QDir>
 #include <QFile>
@@ -282,7 +283,7 @@ private slots:
 
     void picturesMarkTwoByTwoBlocksClippedAtTheEdges() {
         if (!HavePil())
-            QSKIP("python3-pil is not installed");
+            TYX_QSKIP_MISSING("python3-pil is not installed");
         SToolsFixture t;
         QVERIFY(t.exportLists(6));
         QCOMPARE(ReadPicture(t.file("ps0.bpl.png")), ExpectedPicture(kPs0));

@@ -8,6 +8,7 @@
 #include "tyx/Thread.h"
 #include "tyx/cam/gic/GenCPPort.h"
 #include "tyx/test/Environment.h"
+#include "tyx/test/Skip.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ private:
 #define START_OR_SKIP(bench, ...)                                                                            \
     do {                                                                                                     \
         if (!(bench).Start(__VA_ARGS__))                                                                     \
-            GTEST_SKIP() << "socat, python3-serial or the device script is not available";                   \
+            TYX_SKIP_MISSING() << "socat, python3-serial or the device script is not available";             \
     } while (0)
 
 void Control(CGenICamGenCP& port, std::uint32_t reg, std::uint32_t value) {
@@ -171,7 +172,7 @@ TEST(GenCPPort, OpenChecksVersionAndHeartbeat) {
     }
     CBench silent;
     if (!silent.StartWithoutDevice())
-        GTEST_SKIP() << "socat is not available";
+        TYX_SKIP_MISSING() << "socat is not available";
     CGenICamGenCP port;
     EXPECT_EQ(ErrorOf([&] { port.Open(silent.id()); }), "Failed to read GenCP Version");
 }

@@ -13,6 +13,9 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import skips  # noqa: E402
+
 TRIPLE = (".scg", ".sco", ".sbp")
 SINGLE = ("gain.scg", "offset.sco", "badPixel.sbp")
 # Preset 0 carries every table, preset 2 the bad pixels only.
@@ -92,8 +95,7 @@ def huge_size(src, dst, member):
 
 def main():
     if shutil.which("zip") is None or shutil.which("zipinfo") is None:
-        print("zip and unzip are not installed")
-        return 77
+        return skips.status("zip and unzip are not installed")
     driver = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
         made = os.path.join(tmp, "made")

@@ -10,6 +10,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import skips  # noqa: E402
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "tyxfile"))
 import zdq_reader  # noqa: E402
 
@@ -47,8 +50,7 @@ def check(driver, stall_ms):
 
 def main():
     if shutil.which("ffmpeg") is None:
-        print("ffmpeg is not installed")
-        return 77
+        return skips.status("ffmpeg is not installed")
     for stall_ms in (0, 2000):
         check(sys.argv[1], stall_ms)
     print("every recorded frame equals the one sent, once and in order")

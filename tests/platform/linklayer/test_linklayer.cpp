@@ -3,6 +3,7 @@
 #include "SocatPair.h"
 #include "linklayer/LinkLayer.h"
 #include "linklayer/SerialControl.h"
+#include "tyx/test/Skip.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,7 @@ void writeAll(int id, const std::string& text) {
 TEST(SerialControl, BytesCrossAPtyPairBothWays) {
     tyxtest::CSocatPair pair;
     if (!pair.ready())
-        GTEST_SKIP() << "socat is not available";
+        TYX_SKIP_MISSING() << "socat is not available";
     int a = 0, b = 0;
     ASSERT_EQ(commOpenSerialControl(pair.a().c_str(), 115200, &a), 0);
     ASSERT_EQ(commOpenSerialControl(pair.b().c_str(), 115200, &b), 0);

@@ -5,6 +5,7 @@
 
 #include "io_test_support.h"
 #include "tyx/test/Environment.h"
+#include "tyx/test/Skip.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST(IoImages, BitmapLifecycleAndResize) {
 
 TEST(IoImages, PngDecodesToTheSamePixels) {
     if (!havePil())
-        GTEST_SKIP() << "python3-pil is not installed";
+        TYX_SKIP_MISSING() << "python3-pil is not installed";
     CTempDir dir;
     SBitmap bitmap = testPattern(7, 4);
     const CString path = dir.file("picture.png");

@@ -3,6 +3,7 @@
 #include "tyx/File.h"
 #include "tyx/Numbers.h"
 #include "tyx/String.h"
+#include "tyx/test/Skip.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +244,7 @@ protected:
         const char* previous = std::setlocale(LC_ALL, nullptr);
         m_previous = previous ? previous : "C";
         if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
-            GTEST_SKIP() << "locale de_DE.UTF-8 is not available (generate it with localedef)";
+            TYX_SKIP_MISSING() << "locale de_DE.UTF-8 is not available (generate it with localedef)";
         // Make sure the locale really uses a comma, else the test proves nothing.
         char buf[16];
         std::snprintf(buf, sizeof buf, "%.1f", 1.5);

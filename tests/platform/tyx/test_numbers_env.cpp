@@ -3,6 +3,7 @@
 #include "tyx/Numbers.h"
 #include "tyx/String.h"
 #include "tyx/Variant.h"
+#include "tyx/test/Skip.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ bool adoptEnvironmentLocale() {
 
 TEST(NumbersUnderEnvironmentLocale, TextsKeepThePoint) {
     if (!adoptEnvironmentLocale())
-        GTEST_SKIP()
+        TYX_SKIP_MISSING()
             << "the environment's locale (LC_ALL=de_DE.UTF-8) is not available or has no decimal comma";
     struct SCase {
         tyx::CString actual;

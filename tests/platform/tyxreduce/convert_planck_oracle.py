@@ -3,14 +3,18 @@
 For a set of temperatures and camera bands the script integrates Planck's law itself and asks
 the library (through the probe program) for the same radiance, W/(sr·cm²), directly and through
 its table. Both must agree within 0.1 %, and the table must give the temperature back."""
+import os
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import skips  # noqa: E402
 
 try:
     import numpy as np
     from scipy import integrate
 except ImportError:
-    sys.exit(77)
+    skips.exit_skipped("numpy or scipy is not installed")
 
 H = 6.62607015e-34
 C = 299792458.0

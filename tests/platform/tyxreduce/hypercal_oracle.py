@@ -11,13 +11,17 @@ radiance's inverse by bisection. Temperatures must agree within 1e-4 K and integ
 
 With <part>/<parts> (1-based) only every <parts>-th case from the <part>-th on is compared, so that
 the parts of the cases can run side by side."""
+import os
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import skips  # noqa: E402
 
 try:
     import numpy as np
 except ImportError:
-    sys.exit(77)
+    skips.exit_skipped("numpy is not installed")
 
 H = 6.62607015e-34
 C = 299792458.0

@@ -8,10 +8,13 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import skips  # noqa: E402
+
 try:
     import numpy as np
 except ImportError:
-    sys.exit(77)
+    skips.exit_skipped("numpy is not installed")
 
 TYPES = [  # EDataType number, NumPy type
     (1, np.uint8),

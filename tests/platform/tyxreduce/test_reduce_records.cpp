@@ -14,6 +14,7 @@
 #include "tyx/reduce/RCalReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -207,7 +208,7 @@ TEST(ReduceRecords, FixedArrayElementsAreNamedByTheirIndex) {
 
 TEST(ReduceRecords, TextDoesNotFollowTheProcessLocale) {
     if (!std::setlocale(LC_ALL, "de_DE.utf8"))
-        GTEST_SKIP() << "no comma-decimal locale";
+        TYX_SKIP_MISSING() << "no comma-decimal locale";
     CReduceObjectArray objects;
     objects.GetObjectParameters(true)->emissivity = 0.93f;
     objects.GetFOV(true)->ihFov = 1234.5;

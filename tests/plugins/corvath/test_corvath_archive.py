@@ -15,6 +15,9 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import skips  # noqa: E402
+
 MEMBERS = [("data/", 0), ("data/quelmheader.dat", 4096), ("data/skarvo.xml", None)]
 
 
@@ -61,8 +64,7 @@ def main(plugin, data_dir):
         check(sizes.get("data/quelmheader.dat") == 4096, f"header {sizes.get('data/quelmheader.dat')} bytes")
 
     if shutil.which("zipinfo") is None:
-        print("zipinfo is missing: skipped")
-        return 77
+        return skips.status("zipinfo is missing")
     with tempfile.NamedTemporaryFile(suffix=".zip") as f:
         f.write(data)
         f.flush()

@@ -4,10 +4,14 @@ interface's class (its vtable, type information and destructors), as `nm -D` lis
 
     test_corvath_exports.py <plug-in>
 """
+import os
 import re
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import skips  # noqa: E402
 
 EXACT = {"tyxInitPlugin", "tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len"}
 INTERFACE = {
@@ -20,8 +24,7 @@ DESTRUCTOR = "tyx::cam::ICorvathController::~ICorvathController()"
 
 def main(plugin):
     if shutil.which("nm") is None:
-        print("nm is missing: skipped")
-        return 77
+        return skips.status("nm is missing")
     listing = subprocess.run(["nm", "-DC", "--defined-only", plugin], capture_output=True, text=True, check=True)
     names = {re.split(r"\s+", line.strip(), maxsplit=2)[2] for line in listing.stdout.splitlines() if line.strip()}
     names -= {"_edata", "_end", "__bss_start"}

@@ -7,8 +7,12 @@ to its fake device, whose registers are never read here.
 
     test_corvath_genapi.py <skarvo.xml>
 """
+import os
 import sys
 import xml.etree.ElementTree as ElementTree
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import skips  # noqa: E402
 
 try:
     import gi
@@ -16,8 +20,7 @@ try:
     gi.require_version("Aravis", "0.8")
     from gi.repository import Aravis
 except (ImportError, ValueError):
-    print("Aravis' GObject bindings (gir1.2-aravis-0.8) are missing: skipped")
-    sys.exit(77)
+    skips.exit_skipped("Aravis' GObject bindings (gir1.2-aravis-0.8) are missing")
 
 RO, RW, WO = Aravis.GcAccessMode.RO, Aravis.GcAccessMode.RW, Aravis.GcAccessMode.WO
 

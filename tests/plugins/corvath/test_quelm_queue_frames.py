@@ -14,10 +14,13 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import skips  # noqa: E402
+
 try:
     import numpy as np
 except ImportError:
-    sys.exit(77)
+    skips.exit_skipped("numpy is not installed")
 
 WIDTH, ROWS, HEIGHT = 1024, 768, 770
 FRAMES = 4

@@ -18,6 +18,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
 import netns  # noqa: E402
+import skips  # noqa: E402
 
 CAMERA = "arv-fake-gv-camera-0.8"
 TOOL = "arv-tool-0.8"
@@ -67,8 +68,7 @@ def with_camera(args, body):
 
 def main():
     if shutil.which(CAMERA) is None:
-        print(f"SKIPPED: {CAMERA} is not installed")
-        return 77
+        return skips.status(f"{CAMERA} is not installed")
     netns.isolate_or_skip()
     with tempfile.TemporaryDirectory(prefix="tyx-gev-fake") as tmp:
         archive = os.path.join(tmp, "camera.zip")

@@ -9,6 +9,7 @@
 #include "tyx/cam/Interface.h"
 #include "tyx/cam/kdw/ManifestFile.h"
 #include "tyx/test/Process.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -624,7 +625,7 @@ TEST(KdwEmulatorReload, EightCalibrationsOfEightyOneLeaves) {
     EXPECT_EQ(resTypeEntry, a.type);
 
     if (!HasProgram("sqlite3"))
-        GTEST_SKIP() << "no sqlite3 program";
+        TYX_SKIP_MISSING() << "no sqlite3 program";
     EXPECT_EQ("8\n", t.Sql("SELECT COUNT(*) FROM nodes WHERE parent = '.system.calib.cals' AND type = 5;"));
     EXPECT_EQ("648\n", t.Sql("SELECT COUNT(*) FROM nodes WHERE parent LIKE '.system.calib.cals.%';"));
     EXPECT_EQ("ok\n", t.Sql("PRAGMA integrity_check;"));
@@ -634,7 +635,7 @@ TEST(KdwEmulatorReload, EightCalibrationsOfEightyOneLeaves) {
 // two in the others): a reload rebuilds it row for row.
 TEST(KdwEmulatorReload, ImagesHoldTheBranchOfTheirManifest) {
     if (!HasProgram("sqlite3"))
-        GTEST_SKIP() << "no sqlite3 program";
+        TYX_SKIP_MISSING() << "no sqlite3 program";
     const std::string query = "SELECT path, parent, type, readable, writable, hintHex, typeof(value), value "
                               "FROM nodes WHERE path LIKE '.system.calib.cals%' ORDER BY id;";
     for (int model = 0; model < 5; ++model) {
@@ -861,7 +862,7 @@ TEST(KdwEmulatorThreads, ControllerWritesWhileTheAcquisitionWritesGainAndOffset)
     }
     EXPECT_EQ("hot100to500", Text(t.tree, P(0, ".cal.tag").c_str()));
     if (!HasProgram("sqlite3"))
-        GTEST_SKIP() << "no sqlite3 program";
+        TYX_SKIP_MISSING() << "no sqlite3 program";
     EXPECT_EQ("ok\n", t.Sql("PRAGMA integrity_check;"));
 }
 

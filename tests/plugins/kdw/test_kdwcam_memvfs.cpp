@@ -5,6 +5,7 @@
 #include "restree/ResTree.h"
 
 #include "tyx/test/Process.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -271,7 +272,7 @@ void fill(SVFSFileEntry& e, const std::string& bytes) {
 // program's integrity check afterwards, with the rows the connection wrote.
 TEST(KdwMemVfs, CliImageTakesJournaledWrites) {
     if (!hasSqliteCli())
-        GTEST_SKIP() << "no sqlite3 program";
+        TYX_SKIP_MISSING() << "no sqlite3 program";
     tyx::test::CTempDir dir("kdwcam-memvfs");
     ASSERT_TRUE(dir.valid());
     const std::string image = dir.file("image.db");
@@ -375,7 +376,7 @@ namespace {
 // the written node on a copy of the in-memory file agree with the tree.
 TEST(KdwMemVfs, TreeWritesKeepTheImageSound) {
     if (!hasSqliteCli())
-        GTEST_SKIP() << "no sqlite3 program";
+        TYX_SKIP_MISSING() << "no sqlite3 program";
     tyx::test::CTempDir dir("kdwcam-memvfs");
     ASSERT_TRUE(dir.valid());
     SOwnedVFS owned("kdwcam-tree-mem");
@@ -419,7 +420,7 @@ std::string Sql(const std::string& image, const std::string& query) {
 // nodes and camera files agree with the tree opened through the file system.
 TEST(KdwMemVfs, EveryImageAgreesWithTheSqliteProgram) {
     if (!hasSqliteCli())
-        GTEST_SKIP() << "no sqlite3 program";
+        TYX_SKIP_MISSING() << "no sqlite3 program";
     struct SNode {
         const char* path;
         bool text;

@@ -10,6 +10,7 @@
 #include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/InterfaceRegistry.h"
 #include "tyx/cam/PluginLoader.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(LoadScenario());
         if (!m_pair.ready())
-            GTEST_SKIP() << "socat is not available";
+            TYX_SKIP_MISSING() << "socat is not available";
     }
     // The serial interface's default device on the near end of the pair, with that control.
     SDeviceInfo Device(const char* control) {
@@ -91,7 +92,7 @@ protected:
 TEST_F(KdwSerialPeer, ReopensOverGenCPAt9600) {
     if (!gentltest::StartGenCPPeer(m_pair, {"--xml", CameraXml(), "--schema", "0x01010000", "--baud-mask",
                                             "0x1", "--response", "200"}))
-        GTEST_SKIP() << "the GenCP device could not be started";
+        TYX_SKIP_MISSING() << "the GenCP device could not be started";
     SDeviceInfo dev = Device("Serial");
     ASSERT_EQ(Text(dev.params, "BaudRate"), "38400");
     SCameraInfo info;

@@ -6,10 +6,14 @@ destructors); nothing else.
 
     test_osmira_exports.py <plug-in> <OsmiraControllerC.h>
 """
+import os
 import re
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import skips  # noqa: E402
 
 HANDLE_FUNCTIONS = {
     "tyxcamosmiraIsOsmiraController",
@@ -30,8 +34,7 @@ def table_functions(header):
 
 def main(plugin, header):
     if shutil.which("nm") is None:
-        print("nm is missing: skipped")
-        return 77
+        return skips.status("nm is missing")
     operations = table_functions(header)
     failures = []
     if len(operations) != 141 or len(set(operations)) != 141:

@@ -11,6 +11,7 @@
 #include "tyx/cam/InterfaceRegistry.h"
 #include "tyx/cam/PluginLoader.h"
 #include "tyx/test/Environment.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(LoadScenario());
         if (!std::filesystem::exists("/usr/bin/socat"))
-            GTEST_SKIP() << "socat is not available";
+            TYX_SKIP_MISSING() << "socat is not available";
         m_file = PrepareCamera(m_dir);
         ASSERT_FALSE(m_file.empty());
         m_a = m_dir.file("ptyA");

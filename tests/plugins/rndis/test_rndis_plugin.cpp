@@ -13,6 +13,7 @@
 #include "tyx/test/Environment.h"
 #include "tyx/test/Network.h"
 #include "tyx/test/Process.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -243,7 +244,7 @@ protected:
     void SetUp() override {
         const std::string failure = tyx::test::EnterOwnNetwork();
         if (!failure.empty())
-            GTEST_SKIP() << "no network namespace of the test's own: " << failure;
+            TYX_SKIP_MISSING() << "no network namespace of the test's own: " << failure;
         // Links of an earlier case of the same process go first (a peer goes with its link).
         for (const char* name : {"rn0", "rn1", "rn2", "rn3"})
             tyx::test::RunCommand(std::string("ip link del ") + name + " 2>/dev/null");
@@ -272,17 +273,17 @@ protected:
 
 TEST_F(RndisLinks, ThePrefixedLinkIsReportedOnceByItsName) {
     if (!AddLink("rn0", "02:11:22:33:44:55"))
-        GTEST_SKIP() << "no veth pair can be made here";
+        TYX_SKIP_MISSING() << "no veth pair can be made here";
     EXPECT_TRUE(Find().empty()) << "another prefix";
     if (!AddLink("rn1", "02:56:4b:00:00:01"))
-        GTEST_SKIP() << "no veth pair can be made here";
+        TYX_SKIP_MISSING() << "no veth pair can be made here";
     std::vector<SDeviceInfo> devices = Find();
     ASSERT_EQ(devices.size(), 1u) << "the prefixed link, last in the list";
     EXPECT_STREQ(devices[0].deviceName.c_str(), "rn1");
     EXPECT_STREQ(devices[0].params["IP"].value().ToString().c_str(), "192.168.0.2");
     EXPECT_STREQ(devices[0].interfaceName.c_str(), "VURKRNDIS");
     if (!AddLink("rn2", "02:56:4b:00:00:02"))
-        GTEST_SKIP() << "no veth pair can be made here";
+        TYX_SKIP_MISSING() << "no veth pair can be made here";
     devices = Find();
     ASSERT_EQ(devices.size(), 1u) << "two such links give one device";
     EXPECT_STREQ(devices[0].deviceName.c_str(), "rn1");
@@ -290,7 +291,7 @@ TEST_F(RndisLinks, ThePrefixedLinkIsReportedOnceByItsName) {
 
 TEST_F(RndisLinks, TheSettingNamesAnotherPrefix) {
     if (!AddLink("rn3", "0a:bc:de:00:00:03"))
-        GTEST_SKIP() << "no veth pair can be made here";
+        TYX_SKIP_MISSING() << "no veth pair can be made here";
     EXPECT_TRUE(Find().empty());
     ::setenv(tyx::cam::kAdapterPrefixVariable, "0A:BC:DE", 1);
     const std::vector<SDeviceInfo> devices = Find();

@@ -23,6 +23,7 @@ import gi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
 import netns  # noqa: E402
+import skips  # noqa: E402
 
 gi.require_version("Gst", "1.0")
 from gi.repository import GLib, Gst  # noqa: E402
@@ -114,8 +115,7 @@ def main():
     if capture_wanted:
         dumper, marker = start_capture(capture, rtcp_in) if tshark else (None, None)
         if not dumper:
-            print("cannot capture on lo with tshark: skipped")
-            return 77
+            return skips.status("cannot capture on lo with tshark")
     receiver = subprocess.Popen([probe, "MJPG", "/nonexistent", "0", "127.0.0.1", str(rtcp_in)],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     try:

@@ -16,6 +16,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support", "python"))
 import netns  # noqa: E402
+import skips  # noqa: E402
 
 
 def start_server():
@@ -32,8 +33,7 @@ def main():
     probe = sys.argv[1]
     tshark = shutil.which("tshark")
     if not tshark:
-        print("tshark is missing: skipped")
-        return 77
+        return skips.status("tshark is missing")
     server, port = start_server()
     try:
         with tempfile.TemporaryDirectory(prefix="tyx-rtsp-capture") as folder:
@@ -47,8 +47,7 @@ def main():
                 dumper = netns.Capture(None, "lo", capture_filter, capture, marker.getsockname())
             except netns.SetupError as error:
                 netns.cleanup()
-                print("cannot capture on lo: skipped (%s)" % error)
-                return 77
+                return skips.status("cannot capture on lo (%s)" % error)
             try:
                 run = subprocess.run([probe, str(port), "/mjpg"], capture_output=True, text=True, timeout=60)
             finally:

@@ -18,6 +18,7 @@
 #include "tyx/test/LogCapture.h"
 #include "tyx/test/Network.h"
 #include "tyx/test/Process.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <charls/charls.h>
@@ -403,7 +404,7 @@ protected:
     void SetUp() override {
         const std::string failure = tyx::test::EnterOwnNetwork();
         if (!failure.empty())
-            GTEST_SKIP() << "no network namespace of the test's own: " << failure;
+            TYX_SKIP_MISSING() << "no network namespace of the test's own: " << failure;
         ASSERT_TRUE(m_dir.valid());
         // ThreadSanitizer starts a helper thread of its own with the first thread a process makes:
         // one thread made and joined here puts it among the threads every count starts from.
@@ -961,7 +962,7 @@ TEST_F(RtspCamera, JpegFramesDecodeAndSurviveRateRestartsUntilClose) {
     // The server saves one picture of its JPEG encoder first: what the stream carries.
     const std::string served = m_dir.file("served.jpg");
     if (!StartRtsp("gst_rtsp_server.py", {"--save-jpeg", served}))
-        GTEST_SKIP() << "GStreamer's RTSP server (python3-gi) does not start here";
+        TYX_SKIP_MISSING() << "GStreamer's RTSP server (python3-gi) does not start here";
     ASSERT_TRUE(m_device.Open(m_info, 2));
     ASSERT_EQ(Sizes(tyx::cam::common::guidMJPGScreen), (Pairs{{640, 480}}));
     ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidMJPGScreen, tyx::cam::tap1X_1Y));

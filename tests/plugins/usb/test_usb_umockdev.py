@@ -13,6 +13,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import skips  # noqa: E402
+
 PROBE = sys.argv[1]
 PRELOAD = "libumockdev-preload.so.0"
 
@@ -21,8 +24,7 @@ try:
     gi.require_version("UMockdev", "1.0")
     from gi.repository import GLib, UMockdev
 except (ImportError, ValueError) as e:
-    print(f"umockdev's Python bindings are missing ({e}); install gir1.2-umockdev-1.0")
-    sys.exit(77)
+    skips.exit_skipped(f"umockdev's Python bindings are missing ({e}); install gir1.2-umockdev-1.0")
 
 TUNNEL = bytes([0xD4, 0x1F, 0x59, 0xFA, 0x50, 0x94, 0x46, 0x3A,
                 0xB3, 0xBB, 0xE7, 0x85, 0x8A, 0x83, 0x1F, 0xA3])
@@ -93,8 +95,7 @@ def main():
                              ["DEVNAME", "/dev/bus/usb/001/002", "DEVTYPE", "usb_device", "BUSNUM", "001",
                               "DEVNUM", "002", "ID_VENDOR_ID", "ffff", "ID_MODEL_ID", "0001"])
     if not syspath:
-        print("the test bed refused the scripted camera")
-        return 77
+        return skips.status("the test bed refused the scripted camera")
     bed.set_attribute_binary(syspath, "descriptors", descriptors())
     # The test bed records the node's numbers but leaves the node itself to be made.
     node = os.path.join(bed.get_root_dir(), "dev/bus/usb/001/002")
@@ -105,8 +106,7 @@ def main():
     try:
         bed.attach_ioctl("/dev/bus/usb/001/002", handler)
     except GLib.Error as e:
-        print(f"the test bed cannot answer usbfs requests ({e.message})")
-        return 77
+        return skips.status(f"the test bed cannot answer usbfs requests ({e.message})")
     env = dict(os.environ, LIBUSB_DEBUG=os.environ.get("LIBUSB_DEBUG", "0"), LD_PRELOAD=PRELOAD, UMOCKDEV_DIR=bed.get_root_dir(), TYXCAM_VURKUSB_VENDOR_ID="0xffff")
     probe = subprocess.Popen([PROBE], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     context = GLib.MainContext.default()
@@ -123,14 +123,12 @@ def main():
     print(err, file=sys.stderr)
     lines = out.splitlines()
     if "devices 1" not in lines:
-        print("note: libuvc does not see the scripted camera in this test bed; nothing to check here")
-        return 77
+        return skips.status("libuvc does not see the scripted camera in this test bed; nothing to check here")
     expected = ["open 0", "unit 4", "format 640 480 {88DF0B84-7417-41CB-9B49-2F585323D620}"]
     missing = [line for line in expected if line not in lines]
     if missing:
         if "open 0" in missing:
-            print("note: libuvc enumerates the camera but cannot open it in this test bed")
-            return 77
+            return skips.status("libuvc enumerates the camera but cannot open it in this test bed")
         print(f"missing: {missing}")
         return 1
     if "scan 1 0" not in lines or "Can't open resource tree." not in err:

@@ -7,9 +7,13 @@ libraries (tyx::, std::), and fail the check otherwise.
 
     test_kdw_exports.py <libkdwSDK.so> <kdwSDK.exports>
 """
+import os
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import skips  # noqa: E402
 
 LINKER_MARKERS = {"_edata", "_end", "__bss_start"}
 WEAK = {"V", "W", "u", "v", "w"}
@@ -26,8 +30,7 @@ def undecorated(name):
 
 def main(argv):
     if shutil.which("nm") is None or shutil.which("c++filt") is None:
-        print("nm or c++filt is missing: skipped")
-        return 77
+        return skips.status("nm or c++filt is missing")
     library, listing = argv[1], argv[2]
     nm = subprocess.run(["nm", "-D", "--defined-only", library], check=True, capture_output=True, text=True).stdout
     symbols = [line.split(" ", 2)[1:] for line in nm.splitlines() if line.count(" ") >= 2]

@@ -24,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import netns  # noqa: E402
+import skips  # noqa: E402
 
 FAKE = "arv-fake-gv-camera-0.8"
 TOOL = "arv-tool-0.8"
@@ -42,8 +43,7 @@ def own_network():
 def run_in_work_folder(address, prefix, check, genicam=None):
     missing = missing_tools()
     if missing:
-        print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
-        return 77
+        return skips.status("%s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
     own_network()
     work = tempfile.mkdtemp(prefix=prefix)
     with FakeCamera(address, genicam) as camera:

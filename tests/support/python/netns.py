@@ -19,7 +19,10 @@ import subprocess
 import sys
 import time
 
-SKIP = 77
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import skips  # noqa: E402
+
+SKIP = skips.SKIP
 
 
 class SetupError(Exception):
@@ -36,8 +39,8 @@ def expect(condition, what):
 
 
 def skip(reason):
-    print(f"SKIPPED: {reason}")
-    sys.exit(SKIP)
+    """Ends the script as skipped for want of reason (failed where everything is required)."""
+    skips.exit_skipped(reason)
 
 
 def ip(*args, check=True):

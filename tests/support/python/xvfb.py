@@ -3,7 +3,7 @@
 with the display number chosen by the server itself (-displayfd): xvfb-run -a picks the first
 number without a lock file in /tmp and starts the server there afterwards, so that runs starting
 at the same moment can meet on one display, and a program then connects to another run's server
-(and is refused its cookie). Exits with the command's status; 77 (skipped) without Xvfb or xauth.
+(and is refused its cookie). Exits with the command's status; 77 (skipped, see skips.py) without Xvfb or xauth.
 
     xvfb.py [-s "<server arguments>"] <command> [arguments...]
 
@@ -19,6 +19,9 @@ import signal
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import skips  # noqa: E402
 
 DEFAULT_SERVER_ARGUMENTS = "-screen 0 1280x1024x24"
 # Upper bound of the server's start-up; it ends as soon as the server names its display.
@@ -92,8 +95,7 @@ def main():
         return 2
     missing = [tool for tool in ("Xvfb", "xauth") if shutil.which(tool) is None]
     if missing:
-        print(", ".join(missing) + " missing: skipped")
-        return 77
+        return skips.status(", ".join(missing) + " missing")
     return run(arguments, server_arguments)
 
 

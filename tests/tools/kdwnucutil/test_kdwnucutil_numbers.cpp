@@ -4,6 +4,7 @@
 #include "Numbers.h"
 #include "kdw/kdwNUC.h"
 #include "kdwnucutil/KdwNucUtil.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         m_old = std::setlocale(LC_ALL, nullptr);
         if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
-            GTEST_SKIP() << "no German locale on this machine";
+            TYX_SKIP_MISSING() << "no German locale on this machine";
         ASSERT_EQ(',', *std::localeconv()->decimal_point);
     }
     void TearDown() override { std::setlocale(LC_ALL, m_old.c_str()); }

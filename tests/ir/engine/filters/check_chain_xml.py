@@ -6,10 +6,12 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support", "python"))
+import skips  # noqa: E402
+
 probe, schema = sys.argv[1], sys.argv[2]
 if shutil.which("xmllint") is None:
-    print("xmllint missing: skipped")
-    sys.exit(77)
+    skips.exit_skipped("xmllint missing")
 
 with tempfile.TemporaryDirectory() as tmp:
     path = os.path.join(tmp, "chain.xml")

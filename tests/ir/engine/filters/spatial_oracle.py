@@ -6,12 +6,14 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support", "python"))
+import skips  # noqa: E402
+
 try:
     import numpy as np
     from scipy import ndimage
 except ImportError:
-    print("numpy or scipy missing: skipped")
-    sys.exit(77)
+    skips.exit_skipped("numpy or scipy missing")
 
 probe = sys.argv[1]
 rng = np.random.default_rng(20261222)

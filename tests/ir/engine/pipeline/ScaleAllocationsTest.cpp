@@ -1,10 +1,13 @@
 // The scale stage and the statistics of the whole-frame region allocate nothing for a frame once
 // frames of its size have gone through: every table, running sum and per-piece figure is kept
 // from frame to frame. Nor does any stage of the whole pipeline's frame once frames of its size
-// and region list have gone through. Every heap allocation of this program is counted (operator
-// new, the system's arrays and Qt's alike); the frames change from one to the next, so that
-// ranges, spans and the pixels' bins move as a camera's do.
+// and region list have gone through. Every heap allocation is counted (operator new, the system's
+// arrays and Qt's alike): of the whole program for the scale stage, of the threads that run the
+// stages (the arena's) for the whole pipeline, whose construction starts threads of its own; the
+// frames change from one to the next, so that ranges, spans and the pixels' bins move as a camera's
+// do.
 #include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_scheduler_observer.h>
 
 #include "PipelineFixture.h"
 
@@ -108,6 +111,18 @@ TEST(ScaleAllocations, FramesOfAKnownSizeAllocateNothing) {
 
 namespace {
 
+// Marks every thread while it works in the arena (the one that runs the stages and the arena's
+// workers that take their loops' bands), so that only their allocations count. A pipeline starts
+// threads of its own (the recorder's worker, the block preallocator), and each does its start-up
+// allocations whenever the scheduler first runs it: on a busy machine, during a counted frame.
+class CStageThreads : public tbb::task_scheduler_observer {
+public:
+    explicit CStageThreads(tbb::task_arena& arena) : tbb::task_scheduler_observer(arena) { observe(true); }
+    ~CStageThreads() override { observe(false); }
+    void on_scheduler_entry(bool) override { tyx::test::t_countedThread = true; }
+    void on_scheduler_exit(bool) override { tyx::test::t_countedThread = false; }
+};
+
 // The stages of one pipeline frame, in the order a document runs them.
 enum EStage { kReduce, kSegmentation, kStats, kScaledRanges, kScale, kIsotherms, kRender, kStages };
 const char* const kStageNames[kStages] = {
@@ -129,6 +144,7 @@ TEST(PipelineAllocations, NoStageOfAFrameAllocatesOnceFramesOfItsSizeHaveGoneThr
     const reduce::CPalette palette = fx::Palette();
     for (const int threads : {1, 4}) {
         tbb::task_arena arena(threads);
+        const CStageThreads stageThreads(arena);
         for (const EScaleMode mode : {SCALE_PE, SCALE_APE, SCALE_LINEAR, SCALE_DDE}) {
             SCOPED_TRACE("mode " + std::to_string(int(mode)) + ", " + std::to_string(threads) + " thread(s)");
             arena.execute([&] {
@@ -147,9 +163,11 @@ TEST(PipelineAllocations, NoStageOfAFrameAllocatesOnceFramesOfItsSizeHaveGoneThr
                 for (unsigned k = 1; k < 10; ++k) {
                     ASSERT_TRUE(pipeline.GetFrame(k % spec.frames));
                     long allocations[kStages] = {};
-                    long before = tyx::test::g_heapAllocations.load();
+                    ASSERT_TRUE(tyx::test::t_countedThread)
+                        << "the arena's observer did not mark this thread";
+                    long before = tyx::test::g_countedThreadAllocations.load();
                     const auto lap = [&](EStage stage) {
-                        const long now = tyx::test::g_heapAllocations.load();
+                        const long now = tyx::test::g_countedThreadAllocations.load();
                         allocations[stage] = now - before;
                         before = now;
                     };

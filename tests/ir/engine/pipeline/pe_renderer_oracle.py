@@ -6,11 +6,13 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support", "python"))
+import skips  # noqa: E402
+
 try:
     import numpy as np
 except ImportError:
-    print("numpy is not available")
-    sys.exit(77)
+    skips.exit_skipped("numpy is not available")
 
 TOP = 65535
 TYPES = {"UInt16": (3, np.uint16), "Int64": (6, np.int64), "Flt32": (8, np.float32), "Flt64": (9, np.float64)}

@@ -2,6 +2,7 @@
 // folder, and a real pty pair, whose lines cannot be raised.
 #include "QtTestApplication.h"
 #include "tyx/test/Process.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 #include "tyxir/live/SerialModemLines.h"
 #include "tyxir/live/SerialPorts.h"
@@ -277,7 +278,7 @@ TEST(RemoteStartPty, OpensWithoutWaitingAndStaysNotReady) {
     const std::string a = folder.file("ptyA"), b = folder.file("ptyB");
     pid_t socat = tyx::test::Spawn({"socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
     if (socat < 0)
-        GTEST_SKIP() << "socat is not installed";
+        TYX_SKIP_MISSING() << "socat is not installed";
     const bool up =
         ProcessEventsUntil([&] { return std::filesystem::exists(a) && std::filesystem::exists(b); });
     if (!up) {

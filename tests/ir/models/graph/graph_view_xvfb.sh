@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the plot's page under Xvfb with the threaded render loop; the screenshot stays in the
-# build tree for review. Exit 77 (skipped) without Xvfb.
+# build tree for review. Exit 77 (skipped, see tests/support/skips.sh) without Xvfb.
 #     graph_view_xvfb.sh <program> <page.qml> <screenshot.png>
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is missing: skipped"; exit 77; }
+. "$(dirname "$0")/../../../support/skips.sh"
+command -v Xvfb >/dev/null 2>&1 || skipped "Xvfb is missing"
 # An Xvfb server of its own on a display the server chooses (xvfb.py), so that runs side by side
 # never meet on one display.
 xvfb="$(dirname "$0")/../../../support/python/xvfb.py"

@@ -2,13 +2,15 @@
 # Runs the image view's X input program under Xvfb with the threaded render loop, keeps its
 # screenshots in the build tree and compares them with the goldens (ImageMagick's compare, a few
 # pixels of antialiasing allowed; TYX_UPDATE_GOLDEN=1 rewrites them). The scene graph's log must
-# name the threaded loop. Exit 77 (skipped) without Xvfb or xdotool.
+# name the threaded loop. Exit 77 (skipped, see tests/support/skips.sh) without Xvfb or
+# xdotool.
 #     imageview_xvfb.sh <program> <golden folder> <screenshot folder>
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is missing: skipped"; exit 77; }
+. "$(dirname "$0")/../../../support/skips.sh"
+command -v Xvfb >/dev/null 2>&1 || skipped "Xvfb is missing"
 # An Xvfb server of its own on a display the server chooses (xvfb.py), so that runs side by side
 # never meet on one display.
 xvfb="$(dirname "$0")/../../../support/python/xvfb.py"
-command -v xdotool >/dev/null 2>&1 || { echo "xdotool is missing: skipped"; exit 77; }
+command -v xdotool >/dev/null 2>&1 || skipped "xdotool is missing"
 program=$1 golden=$2 shots=$3
 mkdir -p "$shots"
 log="$shots/qsg.log"

@@ -20,6 +20,9 @@ import random
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support", "python"))
+import skips  # noqa: E402
+
 libm = ctypes.CDLL(ctypes.util.find_library("m"))
 for _name in ("sin", "asin", "cos", "acos", "tan", "atan", "sqrt", "log", "log10", "floor", "ceil",
               "round", "fabs"):
@@ -842,8 +845,7 @@ def main():
     evaluator = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.environ.get("TYX_BIN_DIR", ""), "mfl_eval")
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 4000
     if not os.path.exists(evaluator):
-        print("mfl_eval not found at %s" % evaluator)
-        return 77
+        return skips.status("mfl_eval not found at %s" % evaluator)
     texts = corpus(count)
     out = subprocess.run([evaluator], input="\n".join(texts) + "\n", capture_output=True, text=True,
                          encoding="utf-8", check=True).stdout.splitlines()

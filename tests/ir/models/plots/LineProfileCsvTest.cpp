@@ -9,6 +9,7 @@
 #include "tyxir/plots/LineProfileModel.h"
 
 #include "tyx/cam/ui/CameraInfo.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <QFile>
@@ -171,7 +172,7 @@ TEST_F(LineProfileCsv, NumbersInTheCLocaleWhateverTheLocale) {
     {
         const csvtext::CThreadLocale german("de_DE.UTF-8");
         if (!german.ok())
-            GTEST_SKIP() << "no de_DE.UTF-8 locale";
+            TYX_SKIP_MISSING() << "no de_DE.UTF-8 locale";
         lines = Lines(Saved());
     }
     ASSERT_EQ(lines.size(), values.size() + 1);

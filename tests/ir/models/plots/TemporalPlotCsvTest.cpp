@@ -9,6 +9,7 @@
 #include "tyxir/plots/TemporalPlotModel.h"
 
 #include "tyx/cam/ui/CameraInfo.h"
+#include "tyx/test/Skip.h"
 
 #include <QFile>
 #include <QMutexLocker>
@@ -295,7 +296,7 @@ TEST_F(TemporalCsv, NumbersInTheCLocaleWhateverTheLocale) {
     {
         const csvtext::CThreadLocale german("de_DE.UTF-8");
         if (!german.ok())
-            GTEST_SKIP() << "no de_DE.UTF-8 locale";
+            TYX_SKIP_MISSING() << "no de_DE.UTF-8 locale";
         lines = Lines(Saved());
     }
     ASSERT_EQ(lines.size(), 3u);

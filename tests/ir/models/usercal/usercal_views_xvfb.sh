@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the calibration editor's screenshot program under Xvfb; the pictures stay in the build
-# tree for review. Exit 77 (skipped) without Xvfb.
+# tree for review. Exit 77 (skipped, see tests/support/skips.sh) without Xvfb.
 #     usercal_views_xvfb.sh <program> <output folder>
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is missing: skipped"; exit 77; }
+. "$(dirname "$0")/../../../support/skips.sh"
+command -v Xvfb >/dev/null 2>&1 || skipped "Xvfb is missing"
 # An Xvfb server of its own on a display the server chooses (xvfb.py), so that runs side by side
 # never meet on one display.
 xvfb="$(dirname "$0")/../../../support/python/xvfb.py"

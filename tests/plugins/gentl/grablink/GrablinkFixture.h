@@ -7,6 +7,7 @@
 #include "../layer/ProducerFixture.h"
 
 #include "tyx/cam/DeviceInfo.h"
+#include "tyx/test/Skip.h"
 
 #include <memory>
 #include <string>
@@ -81,7 +82,7 @@ protected:
 #define TYX_GRABLINK_SKIP_WITHOUT(condition)                                                                 \
     do {                                                                                                     \
         if (!(condition))                                                                                    \
-            GTEST_SKIP() << "socat, python3-serial or a peer script is not available";                       \
+            TYX_SKIP_MISSING() << "socat, python3-serial or a peer script is not available";                 \
     } while (0)
 
 } // namespace grablinktest

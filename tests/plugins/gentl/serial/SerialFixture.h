@@ -6,6 +6,7 @@
 #include "../common/TestEnv.h"
 
 #include "tyx/cam/DeviceInfo.h"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ protected:
 #define TYX_SERIAL_SKIP_WITHOUT(condition)                                                                   \
     do {                                                                                                     \
         if (!(condition))                                                                                    \
-            GTEST_SKIP() << "socat, python3-serial or a peer script is not available";                       \
+            TYX_SKIP_MISSING() << "socat, python3-serial or a peer script is not available";                 \
     } while (0)
 
 } // namespace serialtest

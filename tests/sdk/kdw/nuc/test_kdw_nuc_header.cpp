@@ -4,6 +4,7 @@
 // count of new bad pixels, a missing window key, numbers in the "C" conventions in any locale).
 #include "NUCFixture.h"
 #include "kdw/kdwNUC.hpp"
+#include "tyx/test/Skip.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -308,7 +309,7 @@ TEST(KdwNucHeader, ReaderRules) {
 TEST(KdwNucHeader, IndependentOfTheLocale) {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+        TYX_SKIP_MISSING() << "locale de_DE.UTF-8 is not installed";
     RunReadCases();
     tyx::test::CTempDir dir("kdw-nuc");
     const std::string path = dir.file("de.nuc");

@@ -18,6 +18,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "support", "python"))
+import skips  # noqa: E402
+
 FUZZ = "1%"
 MAX_DIFFERENT_FRACTION = 0.005
 
@@ -49,8 +52,7 @@ def main():
         return 2
     tool, golden_dir = sys.argv[1], sys.argv[2]
     if shutil.which("compare") is None or shutil.which("identify") is None:
-        print("ImageMagick's compare is missing: skipped")
-        return 77
+        return skips.status("ImageMagick's compare is missing")
     with tempfile.TemporaryDirectory(prefix="tyx_pipeline_golden_") as out:
         run = subprocess.run([tool, out])
         if run.returncode != 0:

@@ -10,15 +10,18 @@ each, and must lie within 1 of one of them. Grey thermal colours (Cb = Cr = 0) a
 strictly. Exits 77 when PIL is missing.
 """
 import itertools
+import os
 import random
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "support", "python"))
+import skips  # noqa: E402
+
 try:
     from PIL import Image
 except ImportError:
-    print("PIL is not available")
-    sys.exit(77)
+    skips.exit_skipped("PIL is not available")
 
 
 def samples():

@@ -14,12 +14,25 @@
 namespace tyx::test {
 // Heap allocations made since the program started (reallocations that may move included).
 inline std::atomic<long> g_heapAllocations{0};
+// Those of them made by threads while their t_countedThread was true: for a test whose subject runs
+// on threads it knows (a task arena's, marked by an observer of the arena) while other threads of
+// the process allocate on their own. A thread a library starts does its start-up allocations
+// whenever the scheduler first runs it, which on a busy machine may be in the middle of what the
+// test counts. Initial-exec, so that reading the flag inside malloc calls nothing.
+inline std::atomic<long> g_countedThreadAllocations{0};
+[[gnu::tls_model("initial-exec")]] inline thread_local bool t_countedThread = false;
+
+inline void CountAllocation() {
+    g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (t_countedThread)
+        g_countedThreadAllocations.fetch_add(1, std::memory_order_relaxed);
+}
 } // namespace tyx::test
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 
 [[gnu::noinline]] void* operator new(std::size_t size) {
-    tyx::test::g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    tyx::test::CountAllocation();
     if (void* p = std::malloc(size != 0 ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -34,29 +47,29 @@ void* __libc_realloc(void* p, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 
 void* malloc(std::size_t size) noexcept {
-    tyx::test::g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    tyx::test::CountAllocation();
     return __libc_malloc(size);
 }
 
 void* calloc(std::size_t count, std::size_t size) noexcept {
-    tyx::test::g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    tyx::test::CountAllocation();
     return __libc_calloc(count, size);
 }
 
 void* realloc(void* p, std::size_t size) noexcept {
-    tyx::test::g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    tyx::test::CountAllocation();
     return __libc_realloc(p, size);
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-    tyx::test::g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    tyx::test::CountAllocation();
     return __libc_memalign(alignment, size);
 }
 
 int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
     if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
         return EINVAL;
-    tyx::test::g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    tyx::test::CountAllocation();
     void* p = __libc_memalign(alignment, size);
     if (!p)
         return ENOMEM;

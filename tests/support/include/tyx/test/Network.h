@@ -4,6 +4,7 @@
 // that talks to them meet nothing of another test running at the same time. The namespace has no
 // name; the kernel removes it when the process and the children it started have ended, also when
 // the test fails or is killed. Processes started after the move are inside it too.
+#include "tyx/test/Skip.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +25,7 @@ public:
     void SetUp() override {
         const std::string failure = EnterOwnNetwork();
         if (!failure.empty())
-            GTEST_SKIP() << "no network namespace of the test's own: " << failure;
+            TYX_SKIP_MISSING() << "no network namespace of the test's own: " << failure;
     }
 };
 
