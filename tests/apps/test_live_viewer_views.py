@@ -118,7 +118,8 @@ class LiveViewerViewsTest(kdw_ssd.LiveViewerKdwSsdTest):
                 run.click_until_colour(window, (x, PANEL_TAB_Y), (x - 10, PANEL_ACCENT_Y, 20, 2), ACCENT,
                                        shot + ".probe")
                 rest(window)
-                run.settled_screenshot(window, shot + ".settled")
+                # The frame-information grid below the popup changes with every frame.
+                run.settled_region_shot(window, shot + ".settled", kdw_ssd.POPUP_REGION)
                 self.assert_readable(run, window, shot)
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
