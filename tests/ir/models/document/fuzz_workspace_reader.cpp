@@ -1,8 +1,9 @@
 // libFuzzer target: arbitrary text as a workspace record, read into the worker of an open fixture
 // movie, then written again. The written text read and written once more gives itself: a read of
-// what the writer made changes nothing. Zero bytes divide an input into several records, read one
-// after the other into the same worker, so that an input finds again on its own a fault that one
-// record's state leaves for the next.
+// what the writer made changes nothing. Zero bytes divide an input into up to four records, read
+// one after the other into the same worker, so that an input finds again on its own a fault that
+// one record's state leaves for the next; empty records and what follows a fourth zero byte are
+// skipped, so that runs of zero bytes cost no round trips.
 //
 // The seeds in corpus/workspace are texts the worker wrote.
 #include "PipelineFixture.h"
@@ -73,14 +74,21 @@ void RoundTrip(SFixture& fixture, const char* text, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static SFixture fixture;
+    if (size == 0) {
+        RoundTrip(fixture, "", 0);
+        return 0;
+    }
+    constexpr int kMaxRecords = 4;
     const char* text = reinterpret_cast<const char*>(data);
     const char* const end = text + size;
-    for (;;) {
-        const char* stop =
-            size ? static_cast<const char*>(std::memchr(text, '\0', std::size_t(end - text))) : nullptr;
-        RoundTrip(fixture, text, std::size_t((stop ? stop : end) - text));
+    for (int record = 0; record < kMaxRecords && text < end; ++record) {
+        const char* stop = static_cast<const char*>(std::memchr(text, '\0', std::size_t(end - text)));
+        const char* const recordEnd = stop ? stop : end;
+        if (recordEnd > text)
+            RoundTrip(fixture, text, std::size_t(recordEnd - text));
         if (!stop)
-            return 0;
+            break;
         text = stop + 1;
     }
+    return 0;
 }
