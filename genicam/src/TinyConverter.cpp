@@ -64,8 +64,8 @@ void CTinyConverterBase::Fixup(const TTinyFeatureMap& map) {
         if (!m_pValue && !m_pValueEnum && !m_pValueFloat)
             m_pValueNode = nullptr;
     }
-    m_from.ResolveVariables(map, m_name.c_str());
-    m_to.ResolveVariables(map, m_name.c_str());
+    m_from.ResolveVariables(map, m_name.c_str(), this);
+    m_to.ResolveVariables(map, m_name.c_str(), this);
 }
 
 namespace {

@@ -50,28 +50,47 @@ double ElementFloat(const TiXmlElement* element) {
 
 namespace {
 constexpr int kMaxReferenceDepth = CTinyDepthGuard::kMaxReferenceDepth;
-// The nodes whose guarded members run on this thread, outermost first.
-thread_local std::vector<CTinyFeature*> t_chain;
+// The nodes whose guarded members run on this thread, outermost first, each with the number of
+// its own members nested in the outermost one.
+struct SChainEntry {
+    CTinyFeature* node;
+    int nested;
+};
+thread_local std::vector<SChainEntry> t_chain;
 } // namespace
 
+void CTinyReferenceGraph::RefuseCycle(const char* node) {
+    tyx::ThrowRuntimeException("Node %s refers to itself through a cycle of node references.", node);
+}
+
 CTinyDepthGuard::CTinyDepthGuard(CTinyFeature* node) {
-    if (!t_chain.empty() && t_chain.back() == node)
+    if (!t_chain.empty() && t_chain.back().node == node) {
+        // A member of the node that runs: counted apart, so that a node whose reference leads
+        // straight back to itself fails as well once it has come back more often than its own
+        // members nest.
+        if (t_chain.back().nested >= kMaxReferenceDepth)
+            CTinyReferenceGraph::RefuseCycle(node->name().c_str());
+        ++t_chain.back().nested;
+        m_nested = true;
         return;
+    }
     // As many nodes as references plus one.
     if (t_chain.size() > static_cast<std::size_t>(kMaxReferenceDepth)) {
-        if (std::find(t_chain.begin(), t_chain.end(), node) != t_chain.end())
-            tyx::ThrowRuntimeException("Node %s refers to itself through a cycle of node references.",
-                                       node->name().c_str());
+        if (std::any_of(t_chain.begin(), t_chain.end(),
+                        [node](const SChainEntry& e) { return e.node == node; }))
+            CTinyReferenceGraph::RefuseCycle(node->name().c_str());
         tyx::ThrowRuntimeException("Node %s begins a chain of node references deeper than %d.",
-                                   t_chain.front()->name().c_str(), kMaxReferenceDepth);
+                                   t_chain.front().node->name().c_str(), kMaxReferenceDepth);
     }
-    t_chain.push_back(node);
+    t_chain.push_back({node, 0});
     m_entered = true;
 }
 
 CTinyDepthGuard::~CTinyDepthGuard() {
     if (m_entered)
         t_chain.pop_back();
+    else if (m_nested)
+        --t_chain.back().nested;
 }
 
 namespace {
@@ -173,8 +192,7 @@ void CTinyReferenceGraph::Check() const {
                     depth[to] = -1;
                     path.push_back({to, 0});
                 } else if (seen->second < 0) {
-                    tyx::ThrowRuntimeException("Node %s refers to itself through a cycle of node references.",
-                                               std::string(to).c_str());
+                    RefuseCycle(std::string(to).c_str());
                 }
                 continue;
             }
@@ -304,7 +322,10 @@ const tyx::TSharedPtr<IFeature>& Found(const TTinyFeatureMap& map, const tyx::CS
 } // namespace
 
 IFeature* CTinyFeature::ResolveNode(const TTinyFeatureMap& map, const tyx::CString& name) const {
-    return Found(map, name, m_name).get();
+    IFeature* node = Found(map, name, m_name).get();
+    if (node == static_cast<const IFeature*>(this))
+        CTinyReferenceGraph::RefuseCycle(m_name.c_str());
+    return node;
 }
 
 tyx::TSharedPtr<IFeature> CTinyFeature::ResolveShared(const TTinyFeatureMap& map,
@@ -319,14 +340,15 @@ void CTinyFeature::Fixup(const TTinyFeatureMap& map) {
         m_pIsAvailable = ResolveNode(map, m_pIsAvailableName);
     if (!m_pIsLockedName.empty())
         m_pIsLocked = ResolveNode(map, m_pIsLockedName);
+    // Notices: nothing follows them on a read, so they may name the node itself.
     for (const tyx::CString& n : m_invalidatorNames) {
-        auto* node = dynamic_cast<CTinyFeature*>(ResolveNode(map, n));
+        auto* node = dynamic_cast<CTinyFeature*>(Found(map, n, m_name).get());
         if (!node)
             throw std::runtime_error("Invalidator references non-existant node");
         node->m_dependents.push_back(this);
     }
     for (const tyx::CString& n : m_selectedNames) {
-        IFeature* selected = ResolveNode(map, n);
+        IFeature* selected = Found(map, n, m_name).get();
         if (!dynamic_cast<CTinyFeature*>(selected))
             throw std::runtime_error("Selected references non-existant node");
         m_dependents.push_back(selected);

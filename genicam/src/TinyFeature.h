@@ -34,7 +34,8 @@ class CTinyFeature;
 // names the node whose member runs; the guards of one node's own nested members count once, so
 // the depth is the number of references followed. A call that would follow more than
 // kMaxReferenceDepth fails, naming the first node of the chain (or, when the chain comes back to a
-// node on it, that node as the start of a cycle).
+// node on it, that node as the start of a cycle). The nested members of one node are counted
+// apart: more than kMaxReferenceDepth of them are a reference back to the node itself, a cycle.
 class CTinyDepthGuard {
 public:
     // Deepest chain of node-to-node references that one call may follow; the load's check of
@@ -48,6 +49,7 @@ public:
 
 private:
     bool m_entered = false;
+    bool m_nested = false;
 };
 
 // The memo of one access through the facade: while it runs, each node's value, limits and
@@ -106,6 +108,8 @@ public:
     static void Note(const tyx::CString& from, const tyx::CString& to);
     // Throws std::runtime_error for a cycle or a chain too deep.
     void Check() const;
+    // Throws the std::runtime_error of a cycle through node.
+    [[noreturn]] static void RefuseCycle(const char* node);
 
 private:
     std::unordered_map<std::string, std::vector<std::string>> m_edges;
@@ -161,9 +165,10 @@ protected:
     virtual bool LoadChild(ETinyElement kind, const TiXmlElement* child, TTinyFeatureList& features);
     // Runs after every child has been read: what depends on several of them.
     virtual void Loaded() {}
-    // Resolution of one reference by name: missing names raise std::out_of_range "Node <name>
-    // referenced by <this node> does not exist."; the node found is cast to T (null when it is
-    // of another kind).
+    // Resolution of one reference that the node follows (a value, a limit, a switch, an index)
+    // by name: missing names raise std::out_of_range "Node <name> referenced by <this node> does
+    // not exist.", a name that leads back to this node the error of a cycle; the node found is
+    // cast to T (null when it is of another kind).
     IFeature* ResolveNode(const TTinyFeatureMap& map, const tyx::CString& name) const;
     tyx::TSharedPtr<IFeature> ResolveShared(const TTinyFeatureMap& map, const tyx::CString& name) const;
     template <class T> T* Resolve(const TTinyFeatureMap& map, const tyx::CString& name) const {

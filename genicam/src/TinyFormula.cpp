@@ -947,7 +947,8 @@ void* KindOf(IFeature* f) {
 }
 } // namespace
 
-void CTinyFormula::ResolveVariables(const TTinyFeatureMap& features, const char* referrer) {
+void CTinyFormula::ResolveVariables(const TTinyFeatureMap& features, const char* referrer,
+                                    const IFeature* self) {
     // The reference may carry a ".Min", ".Max" or ".Inc" suffix: the feature is the part before it.
     for (SSymbol& s : m_symbols) {
         if (s.kind == SSymbol::kConstant)
@@ -959,6 +960,8 @@ void CTinyFormula::ResolveVariables(const TTinyFeatureMap& features, const char*
             throw std::out_of_range(
                 tyx::strprintf("Node %s referenced by %s does not exist.", name.c_str(), referrer).c_str());
         s.feature = it->second.get();
+        if (self && s.feature == self)
+            CTinyReferenceGraph::RefuseCycle(referrer);
         s.asKind = KindOf(s.feature);
         // A limit (".Min", ".Max", ".Inc") is read apart from the value and is not followed.
         if (dot == tyx::CString::npos)

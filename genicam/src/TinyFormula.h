@@ -208,8 +208,10 @@ public:
     // parse tree.
     void Compile(const char* formula, TiXmlDocument* debugXml = nullptr);
     // Binds every variable to its feature; a reference missing from the map raises
-    // std::out_of_range "Node <name> referenced by <referrer> does not exist.".
-    void ResolveVariables(const TTinyFeatureMap& features, const char* referrer = "a formula");
+    // std::out_of_range "Node <name> referenced by <referrer> does not exist.", and one to self
+    // (the node that holds the formula, its limits included) the error of a cycle.
+    void ResolveVariables(const TTinyFeatureMap& features, const char* referrer = "a formula",
+                          const IFeature* self = nullptr);
     // Refreshes the variables, then runs the byte code.
     STinyFormulaVar Evaluate();
     // The refresh step alone: symbols in the order they were added, stopping at the first one

@@ -63,7 +63,7 @@ void CTinySwissKnife::Loaded() {
 
 void CTinySwissKnife::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
-    m_formula.ResolveVariables(map, m_name.c_str());
+    m_formula.ResolveVariables(map, m_name.c_str(), this);
 }
 
 double CTinySwissKnife::InternalValue() {
@@ -109,7 +109,7 @@ void CTinyIntSwissKnife::Loaded() {
 
 void CTinyIntSwissKnife::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
-    m_formula.ResolveVariables(map, m_name.c_str());
+    m_formula.ResolveVariables(map, m_name.c_str(), this);
 }
 
 std::int64_t CTinyIntSwissKnife::InternalValue() {

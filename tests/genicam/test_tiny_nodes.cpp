@@ -853,6 +853,131 @@ TEST(TinyNodes, ReadsRefuseChainsTooDeepByTheirFirstNode) {
               Raised<std::runtime_error>([&] { m.Get<IInteger>("X")->isAvailable(); }));
 }
 
+// A node that names itself through a reference that its reads, limits or access rules follow is
+// refused at load as a cycle, whatever the reference and the node's kind, so that no access can
+// recurse until the stack runs out.
+TEST(TinyNodes, NodesNamingThemselvesAreRefusedAsCycles) {
+    const std::string reg = "<Length>4</Length><AccessMode>RW</AccessMode><Sign>Unsigned</Sign>"
+                            "<Endianess>BigEndian</Endianess>";
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"an Integer's pValue", "<Integer Name=\"N\"><pValue>N</pValue></Integer>"},
+        {"an Integer's pMin", "<Integer Name=\"N\"><Value>1</Value><pMin>N</pMin></Integer>"},
+        {"an Integer's pMax", "<Integer Name=\"N\"><Value>1</Value><pMax>N</pMax></Integer>"},
+        {"an Integer's pInc", "<Integer Name=\"N\"><Value>1</Value><pInc>N</pInc></Integer>"},
+        {"an Integer's pIsAvailable", "<Integer Name=\"N\"><pIsAvailable>N</pIsAvailable></Integer>"},
+        {"an Integer's pIsImplemented", "<Integer Name=\"N\"><pIsImplemented>N</pIsImplemented></Integer>"},
+        {"an Integer's pIsLocked", "<Integer Name=\"N\"><pIsLocked>N</pIsLocked></Integer>"},
+        {"an Integer's pIndex",
+         "<Integer Name=\"N\"><pIndex>N</pIndex><ValueIndexed Index=\"0\">3</ValueIndexed></Integer>"},
+        {"an Integer's pValueIndexed",
+         "<Integer Name=\"S\"><Value>0</Value></Integer>"
+         "<Integer Name=\"N\"><pIndex>S</pIndex><pValueIndexed Index=\"0\">N</pValueIndexed></Integer>"},
+        {"an Integer's pValueDefault",
+         "<Integer Name=\"S\"><Value>0</Value></Integer>"
+         "<Integer Name=\"N\"><pIndex>S</pIndex><pValueDefault>N</pValueDefault></Integer>"},
+        {"a Float's pValue", "<Float Name=\"N\"><pValue>N</pValue></Float>"},
+        {"a Float's pMin", "<Float Name=\"N\"><Value>1</Value><pMin>N</pMin></Float>"},
+        {"a Float's pMax", "<Float Name=\"N\"><Value>1</Value><pMax>N</pMax></Float>"},
+        {"a Float's pInc", "<Float Name=\"N\"><Value>1</Value><pInc>N</pInc></Float>"},
+        {"a Float's pIsAvailable", "<Float Name=\"N\"><pIsAvailable>N</pIsAvailable></Float>"},
+        {"a Float's pIsImplemented", "<Float Name=\"N\"><pIsImplemented>N</pIsImplemented></Float>"},
+        {"a Float's pIsLocked", "<Float Name=\"N\"><pIsLocked>N</pIsLocked></Float>"},
+        {"a Float's pIndex",
+         "<Float Name=\"N\"><pIndex>N</pIndex><ValueIndexed Index=\"0\">3</ValueIndexed></Float>"},
+        {"a Boolean's pValue", "<Boolean Name=\"N\"><pValue>N</pValue></Boolean>"},
+        {"a Boolean's pIsLocked", "<Integer Name=\"I\"><Value>1</Value></Integer>"
+                                  "<Boolean Name=\"N\"><pValue>I</pValue><pIsLocked>N</pIsLocked></Boolean>"},
+        {"an Enumeration's pValue",
+         "<Enumeration Name=\"N\"><EnumEntry Name=\"A\"><Value>0</Value></EnumEntry><pValue>N</pValue>"
+         "</Enumeration>"},
+        {"an Enumeration's pIsAvailable",
+         "<Enumeration Name=\"N\"><EnumEntry Name=\"A\"><Value>0</Value></EnumEntry>"
+         "<pIsAvailable>N</pIsAvailable></Enumeration>"},
+        {"a Command's pValue",
+         "<Command Name=\"N\"><pValue>N</pValue><CommandValue>1</CommandValue></Command>"},
+        {"a Command's pCommandValue",
+         "<Integer Name=\"I\"><Value>0</Value></Integer>"
+         "<Command Name=\"N\"><pValue>I</pValue><pCommandValue>N</pCommandValue></Command>"},
+        {"a String's pValue", "<String Name=\"N\"><pValue>N</pValue></String>"},
+        {"a SwissKnife's variable", "<SwissKnife Name=\"N\"><pVariable Name=\"X\">N</pVariable>"
+                                    "<Formula>X</Formula></SwissKnife>"},
+        {"a SwissKnife's variable of its own maximum",
+         "<SwissKnife Name=\"N\"><pVariable Name=\"X\">N.Max</pVariable><Formula>X</Formula></SwissKnife>"},
+        {"an IntSwissKnife's pIsAvailable",
+         "<IntSwissKnife Name=\"N\"><pIsAvailable>N</pIsAvailable><Formula>1</Formula></IntSwissKnife>"},
+        {"a Converter's pValue",
+         "<Converter Name=\"N\"><pValue>N</pValue><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom>"
+         "</Converter>"},
+        {"a Converter's variable of its own maximum",
+         "<Float Name=\"F\"><Value>2</Value></Float>"
+         "<Converter Name=\"N\"><pVariable Name=\"M\">N.Max</pVariable><pValue>F</pValue>"
+         "<FormulaTo>FROM</FormulaTo><FormulaFrom>TO + M</FormulaFrom></Converter>"},
+        {"an IntConverter's variable",
+         "<Integer Name=\"I\"><Value>2</Value></Integer>"
+         "<IntConverter Name=\"N\"><pVariable Name=\"V\">N</pVariable><pValue>I</pValue>"
+         "<FormulaTo>FROM</FormulaTo><FormulaFrom>TO + V</FormulaFrom></IntConverter>"},
+        {"an IntReg's pAddress", "<IntReg Name=\"N\"><pAddress>N</pAddress>" + reg + "</IntReg>"},
+        {"an IntReg's pIndex",
+         "<IntReg Name=\"N\"><Address>0x10</Address><pIndex Offset=\"4\">N</pIndex>" + reg + "</IntReg>"},
+        {"an IntReg's pIndex offset",
+         "<Integer Name=\"I\"><Value>1</Value></Integer><IntReg Name=\"N\"><Address>0x10</Address>"
+         "<pIndex pOffset=\"N\">I</pIndex>" +
+             reg + "</IntReg>"},
+        {"an IntReg's pIsAvailable",
+         "<IntReg Name=\"N\"><Address>0x10</Address><pIsAvailable>N</pIsAvailable>" + reg + "</IntReg>"},
+        {"a MaskedIntReg's pAddress",
+         "<MaskedIntReg Name=\"N\"><pAddress>N</pAddress><Bit>0</Bit>" + reg + "</MaskedIntReg>"},
+        {"a FloatReg's pAddress", "<FloatReg Name=\"N\"><pAddress>N</pAddress><Length>4</Length>"
+                                  "<AccessMode>RW</AccessMode><Endianess>BigEndian</Endianess></FloatReg>"},
+        {"a StringReg's pLength", "<StringReg Name=\"N\"><Address>0x10</Address><pLength>N</pLength>"
+                                  "<AccessMode>RW</AccessMode></StringReg>"},
+        {"a Register's pIsImplemented", "<Register Name=\"N\"><Address>0x10</Address><Length>4</Length>"
+                                        "<AccessMode>RW</AccessMode><pIsImplemented>N</pIsImplemented>"
+                                        "</Register>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTinyGenICam map;
+        EXPECT_EQ("Node N refers to itself through a cycle of node references.",
+                  Raised<std::runtime_error>([&] { map.LoadXMLFromString(Wrap(c.body).c_str(), "x.xml"); }));
+    }
+
+    // References that no read follows may name their own node: a selector that selects itself, a
+    // register that its own writes invalidate, a port that every register shares.
+    SMap selfSelecting("<Integer Name=\"N\"><Value>1</Value><pSelected>N</pSelected></Integer>");
+    auto n = selfSelecting.Get<IInteger>("N");
+    n->setValue(4);
+    EXPECT_EQ(4, n->value());
+    SMap selfInvalidating(IntReg("R", "0x10", "<pInvalidator>R</pInvalidator><pPort>R</pPort>"));
+    auto r = selfInvalidating.Get<IInteger>("R");
+    r->setValue(9);
+    EXPECT_EQ(9, r->value());
+    EXPECT_EQ("RW", ModeOf(*r));
+}
+
+// The depth guard counts a node that comes back to itself: the nesting of one node's own members
+// is shallow, so re-entries past the deepest chain a read may follow are a cycle through the
+// node, refused before the stack runs out.
+TEST(TinyNodes, TheDepthGuardRefusesANodeReenteringItselfWithoutEnd) {
+    SMap m("<Integer Name=\"N\"><Value>1</Value></Integer>");
+    auto* node = dynamic_cast<CTinyFeature*>(m.map.feature("N").get());
+    ASSERT_TRUE(node);
+    std::function<void(int)> enter = [&](int depth) {
+        CTinyDepthGuard guard(node);
+        if (depth > 0)
+            enter(depth - 1);
+    };
+    EXPECT_EQ("", Raised<std::runtime_error>([&] { enter(8); }));
+    EXPECT_EQ("Node N refers to itself through a cycle of node references.",
+              Raised<std::runtime_error>([&] { enter(10000); }));
+    // The guards unwound: the node may be entered again.
+    EXPECT_EQ("", Raised<std::runtime_error>([&] { enter(8); }));
+    EXPECT_EQ(1, m.Get<IInteger>("N")->value());
+}
+
 TEST(TinyNodes, LoadFailures) {
     const struct {
         const char* body;

@@ -28,7 +28,7 @@ CVURKUSBInterface::CVURKUSBInterface() {
     defaultDevice.icon = "USB";
     defaultDevice.params.Add(CParameters::CEntry("SN", "Serial Number",
                                                  "Serial number of the connected camera.",
-                                                 CParameters::Custom, tyx::CVariant(tyx::CString())));
+                                                 CParameters::CustomSelect, tyx::CVariant(tyx::CString())));
 }
 
 tyx::TSharedPtr<IDevice> CVURKUSBInterface::CreateDevice() {

@@ -1,7 +1,8 @@
 // The frame records of the controller "Vexl": the source information, the camera information
 // with the radiometric constants, the factory calibration and the scene, filled from the
 // controller's identity and the camera's features. A feature that cannot be read leaves its
-// default; the answer is always true.
+// default; the answer is always true. The camera information, the calibration and the scene are
+// marked valid; the source information's valid flag is the data-reduction library's and stays.
 #include "tyx/cam/vexl/VexlController.h"
 
 #include "tyx/cam/vexl/GenICamAccess.h"
@@ -145,6 +146,7 @@ bool CVexlController::GetReduceObjects(CReduceObjectArray& objects) {
     // Camera information.
     std::uint16_t width = 0, height = 0;
     GetImageSize(width, height);
+    camera->valid = true;
     camera->enabled = true;
     camera->version = 2;
     camera->imageWidth = width;
@@ -184,6 +186,7 @@ bool CVexlController::GetReduceObjects(CReduceObjectArray& objects) {
     camera->rate = 60;
 
     // Factory calibration: the constants again, and what the camera information holds.
+    calibration->valid = true;
     calibration->enabled = true;
     calibration->field32a = camera->field32a;
     calibration->field32b = camera->field32b;
@@ -202,6 +205,7 @@ bool CVexlController::GetReduceObjects(CReduceObjectArray& objects) {
         calibration->scale[i] = scale[i];
 
     // The scene: every value editable, the atmospheric transmission never computed.
+    scene->valid = true;
     scene->source = true;
     scene->emissivity = static_cast<float>(values.emissivity);
     scene->distance = static_cast<float>(values.distance);

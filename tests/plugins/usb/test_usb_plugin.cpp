@@ -73,6 +73,8 @@ TEST(UsbPlugin, TheLoadedPluginRegistersTheInterface) {
     EXPECT_STREQ(info.deviceName.c_str(), "Default");
     ASSERT_TRUE(info.params.Exists("SN"));
     EXPECT_STREQ(info.params["SN"].displayName.c_str(), "Serial Number");
+    // Editable where a device is entered by hand, as the other interfaces' address entries are.
+    EXPECT_EQ(info.params["SN"].editLevel, CParameters::CustomSelect);
     EXPECT_STREQ(info.params["SN"].value().ToString().c_str(), "");
 
     tyx::TSharedPtr<IDevice> device = usb->CreateDevice();

@@ -5,9 +5,11 @@
 #include "VexlTestCamera.h"
 
 #include "tyx/cam/vexl/VexlController.h"
+#include "tyx/reduce/FOVReduceObject.h"
 #include "tyx/reduce/FactoryCalReduceObject.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
+#include "tyx/reduce/RoiMeasure.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +275,29 @@ TEST_F(VexlReduce, GeometryIdentityAndPresets) {
     EXPECT_EQ(calibration->exponent, 2.0f);
     EXPECT_EQ(std::vector<float>(calibration->scale, calibration->scale + 6),
               (std::vector<float>{1000000.0f, 1000000.0f, 0.000001f, 0.000001f, 5000.0f, 0.0f}));
+}
+
+// The camera information, the calibration and the scene are marked valid whatever they held, so
+// that the pixel geometry takes the scene's distance; the source information keeps its own flag.
+TEST_F(VexlReduce, TheFilledRecordsAreMarkedValid) {
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before ? "marked valid before" : "not marked valid before");
+        SetUp();
+        objects.GetObjectByType<CSourceInfoReduceObject>(IReduceObject::kNoPreset, true)->valid = before;
+        objects.GetObjectByType<CObjectParametersReduceObject>(IReduceObject::kNoPreset, true)->valid =
+            before;
+        auto fov = objects.GetObjectByType<CFOVReduceObject>(IReduceObject::kNoPreset, true);
+        fov->valid = true;
+        fov->ihFov = fov->ivFov = 1000.0;
+        Fill();
+        EXPECT_TRUE(cameraInfo->valid);
+        EXPECT_TRUE(calibration->valid);
+        EXPECT_TRUE(scene->valid);
+        EXPECT_EQ(info->valid, before);
+        const SPixelGeometry geometry = GetPixelGeometry(objects);
+        EXPECT_TRUE(geometry.valid);
+        EXPECT_EQ(geometry.distance, 0.0);
+    }
 }
 
 TEST_F(VexlReduce, ADisconnectedControllerStillFillsTheRecords) {

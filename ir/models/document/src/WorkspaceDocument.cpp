@@ -219,14 +219,19 @@ private:
 };
 
 // Every "levelAndSpanValue" child in document order sets its unit's range, the others untouched.
+// A unit whose range was dropped keeps its last bounds, and SetRange leaves such a unit dropped
+// when it is given the same bounds again: the unit is marked set here, so that the range read is
+// the one written back rather than one converted from another unit.
 void LoadRangeValues(const Node& container, DataRange& range) {
     for (std::size_t i = 0; i < container.childCount(); ++i) {
         const Node* value = container.childAt(i);
         if (!value->GetName().Equals("levelAndSpanValue"))
             continue;
-        range.SetRange(tyx::reduce::ParseIsothermUnit(value->GetAttribute("unit")),
-                       tyx::CFlt64::Parse(value->GetAttribute("min")),
+        const EIsothermUnit unit = tyx::reduce::ParseIsothermUnit(value->GetAttribute("unit"));
+        range.SetRange(unit, tyx::CFlt64::Parse(value->GetAttribute("min")),
                        tyx::CFlt64::Parse(value->GetAttribute("max")), false);
+        if (unsigned(unit) < DataRange::kUnits)
+            range.unset[unit] = false;
     }
 }
 
@@ -564,16 +569,16 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
         if (const Node* values = node->FindChild("levelAndSpanValues"))
             LoadRangeValues(*values, range);
         emit initLevelAndSpanMode(mode);
-        // What renders is what the GUI shows: the pipeline takes the mode read, with the range
-        // announced when there is one.
+        // What renders is what the GUI shows: the pipeline takes the mode read. The range already
+        // holds the values read, each in its own unit; given to the pipeline as a level and span
+        // they would be stored again in the unit of the frame shown, which is not u while a unit
+        // read has yet to reach a frame, and every other unit's values would be dropped.
+        d->m_pipeline.scaleUpdater()->setLevelAndSpan(mode);
         if (AnnouncedRange(d->m_pipeline, range, u, min, max)) {
-            d->m_pipeline.SetLevelAndSpan(mode, min, max);
             if (mode == tyx::ir::LS_MANUAL)
                 emit initLevelAndSpan(min, max);
             else
                 emit levelAndSpanUpdated(min, max);
-        } else {
-            d->m_pipeline.scaleUpdater()->setLevelAndSpan(mode);
         }
     }
 

@@ -433,6 +433,55 @@ TEST_F(Workspace, TheReaderAppliesItsRules) {
     }
 }
 
+// Records read one after the other, each written and read again: the second write gives the
+// first one's text, and the temperature ranges a record gives are written back as it gave them,
+// not converted from another unit. Between two records the user may set the level and span,
+// which drops the other units' ranges.
+TEST_F(Workspace, EachRecordReadIsWrittenBackAsItGaveItsRanges) {
+    const auto record = [](const char* source, const char* unit, const char* min, const char* max) {
+        return std::string("<workspaceFileSettings><levelAndSpan mode=\"Manual\"><levelAndSpanValues>"
+                           "<levelAndSpanValue unit=\"") +
+               unit + "\" min=\"" + min + "\" max=\"" + max + "\"/></levelAndSpanValues></levelAndSpan>" +
+               source + "</workspaceFileSettings>";
+    };
+    const char* const kelvinSource = "<source unit=\"TemperatureFactory\" temperatureType=\"Kelvin\"/>";
+    const struct {
+        const char* what;
+        std::string record;
+        bool userSetsLevelAndSpanFirst;
+        const char* unit;
+        const char* min;
+        const char* max;
+    } steps[] = {
+        {"a kelvin source with a range in kelvin", record(kelvinSource, "Kelvin", "290", "310"), false,
+         "Kelvin", "290", "310"},
+        {"no source, a range in rankine", record("", "Rankine", "522", "558"), false, "Rankine", "522",
+         "558"},
+        {"the same range after the user's level and span", record("", "Rankine", "522", "558"), true,
+         "Rankine", "522", "558"},
+        {"a kelvin source with a range in rankine", record(kelvinSource, "Rankine", "531", "567"), false,
+         "Rankine", "531", "567"},
+    };
+    OpenShown();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.userSetsLevelAndSpanFirst) {
+            worker->SetLevelAndSpan(tyx::ir::LS_MANUAL, 300.0, 320.0);
+            Sync();
+        }
+        SetRecordText(step.record);
+        Read();
+        const std::string first = Write();
+        const std::string value = std::string("/workspaceFileSettings/levelAndSpan/levelAndSpanValues/"
+                                              "levelAndSpanValue[@unit='") +
+                                  step.unit + "']/@";
+        EXPECT_EQ(XPath(first, "string(" + value + "min)"), step.min) << first;
+        EXPECT_EQ(XPath(first, "string(" + value + "max)"), step.max);
+        Read();
+        EXPECT_EQ(Write(), first);
+    }
+}
+
 TEST_F(Workspace, TheDirtyStateFollowsTheTableAndASaveGoesIntoTheFile) {
     OpenShown();
     // A fresh file without a workspace: dirty from the start, the text compared with nothing.
