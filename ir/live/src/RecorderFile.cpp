@@ -167,9 +167,8 @@ bool CRecorder::StartFile(tyx::CString path, bool overwriteProtection) {
     const GeometryPtr g = LoadGeometry();
     f.dataType = g ? tyx::PixelTypeToDataType(g->pixelType) : tyx::DataTypeError;
     if (g) {
-        // The file stores frames of the source's frame size, rows around the image included; a
-        // filter that converts into this buffer writes the image alone, so the buffer is never
-        // smaller than a stored frame and the rows past the image are zero.
+        // A filter converts the image alone into this buffer, which the file stores; the buffer
+        // also holds the source's whole frame, should that be the larger.
         const std::size_t image = std::size_t{g->width} * g->height * tyx::DataTypeSize(f.dataType);
         const std::size_t bytes = std::max<std::size_t>(image, g->frameSize);
         f.frameBuffer = tyx::Alloc(bytes);

@@ -53,6 +53,27 @@ bool IsZdqExtension(const tyx::CString& path) {
     return detail::HasExtension(path, ".zdq", ".zjv");
 }
 
+// A writer of samples stores the image alone, rows from the top, in the samples of its data type:
+// the movie's source information says so, whatever frame the camera delivered the image in
+// (header rows around it, a camera's own pixel type that its filter would unpack).
+void DescribeImageFrames(CReduceObjectArray& objects) {
+    auto info = objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
+    if (!info)
+        return;
+    const tyx::SGuid type = info->pixelType;
+    if (!type.IsEmpty() && !tyx::IsBasicPixelType(type) && type != tyx::pixelUInt16PS) {
+        const tyx::EDataType data = tyx::PixelTypeToDataType(type);
+        info->pixelType = tyx::DataTypeToPixelType(data != tyx::DataTypeError ? data : info->dataType);
+    }
+    info->setOffset(tyx::SRect(0, 0, 0, 0));
+    // A size of 0 already stands for the image's.
+    for (std::uint16_t* width : {&info->frameWidth, &info->packedWidth})
+        *width = *width ? info->imageWidth : 0;
+    for (std::uint16_t* height : {&info->frameHeight, &info->packedHeight})
+        *height = *height ? info->imageHeight : 0;
+    info->numFramesPerPackedFrame = 0;
+}
+
 } // namespace
 
 bool CZDQImagerFile::CanOpenFile(tyx::TSharedPtr<tyx::IFile> file) {
@@ -152,12 +173,16 @@ bool CZDQImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray
     Close();
     if (!file)
         return false;
+    // Stored frames keep the camera's frame; frames given as samples are the image.
+    m_objects.Duplicate(objects);
+    if (!(flags & kFlagRawFrames))
+        DescribeImageFrames(m_objects);
     SPixelsHeader header;
-    if (!MakePixelsHeader(objects, header)) {
+    if (!MakePixelsHeader(m_objects, header)) {
+        m_objects.Reset();
         FileLog("cannot write a Zdq movie: the records give no usable source information");
         return false;
     }
-    m_objects.Duplicate(objects);
     d->shared = objects;
     // Room for the frames is set aside a stretch at a time, so that a frame's write copies its
     // bytes without finding room for them first; the first stretch as the file is made, before

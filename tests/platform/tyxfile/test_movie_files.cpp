@@ -867,3 +867,91 @@ TEST(MovieFiles, DownloadWriterStartAndFinish) {
     EXPECT_FALSE(StartZdqFile(tyx::TSharedPtr<tyx::IFile>(MemFile()), header, wrong));
     EXPECT_NE(log.lines.find("totalFrameSize"), std::string::npos);
 }
+
+TEST(MovieFiles, FramesWithHeaderRowsStayWholeRawAndBecomeTheImageAsSamples) {
+    // A camera's own pixel type whose frames carry header rows around the image.
+    const tyx::SGuid camera(0x5A17C0DEu, 0x0002, 0x0003, 1, 1, 2, 3, 5, 8, 13, 21);
+    ASSERT_TRUE(tyx::RegisterPixelType(camera, "Header rows 16", 2, tyx::UInt16, tyx::pixelGrayscale));
+    constexpr unsigned kWidth = 6, kHeight = 4, kFrames = 3;
+    struct SLayout {
+        const char* name;
+        unsigned above, below; // header rows
+    };
+    const SLayout layouts[] = {
+        {"one row above", 1, 0}, {"two rows below", 0, 2}, {"rows on both sides", 1, 1}};
+    for (const SLayout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const unsigned frameHeight = kHeight + layout.above + layout.below;
+        SMovieSpec spec;
+        spec.width = kWidth;
+        spec.height = kHeight;
+        spec.calibration = false;
+        auto header = tyx::test::MakeHeader(spec);
+        auto info = header.GetSourceInfo(false);
+        info->pixelType = camera;
+        info->frameWidth = info->packedWidth = kWidth;
+        info->frameHeight = info->packedHeight = static_cast<std::uint16_t>(frameHeight);
+        info->setOffset(tyx::SRect(0, static_cast<int>(layout.above), 0, static_cast<int>(layout.below)));
+        // Frame f: header rows of 0xHHHH, image sample i of f * 100 + i.
+        auto image = [&](unsigned f) {
+            std::vector<std::uint16_t> samples(kWidth * kHeight);
+            for (unsigned i = 0; i < samples.size(); ++i)
+                samples[i] = static_cast<std::uint16_t>(f * 100 + i);
+            return samples;
+        };
+        auto memory = MemFile();
+        {
+            CZDQImagerFile writer;
+            ASSERT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(memory), header, kFlagRawFrames));
+            for (unsigned f = 0; f < kFrames; ++f) {
+                std::vector<std::uint16_t> frame(kWidth * frameHeight, 0xAAAA);
+                const auto samples = image(f);
+                std::copy(samples.begin(), samples.end(), frame.begin() + kWidth * layout.above);
+                ASSERT_TRUE(writer.PutFrame(frame.data(), static_cast<std::uint32_t>(frame.size() * 2)));
+            }
+            ASSERT_TRUE(writer.Close());
+        }
+        // The stored frames keep the camera's frame, header rows included.
+        CZDQImagerFile source;
+        ASSERT_TRUE(source.Open(CopyOf(BytesOf(*memory)), 2));
+        SPixelsHeader pixels;
+        ASSERT_TRUE(source.GetPixelsHeader(pixels));
+        EXPECT_EQ(pixels.pixelType, camera);
+        EXPECT_EQ(pixels.frameHeight, frameHeight);
+        EXPECT_EQ(source.GetStoredFrameSize(), kWidth * frameHeight * 2);
+
+        // An extract writes the images read from the source as samples: a movie of the image.
+        IImagerFile::SExtractOptions options;
+        auto target = MemFile();
+        ASSERT_TRUE(IImagerFile::Extract(&source, tyx::TSharedPtr<tyx::IFile>(target), options));
+        CZDQImagerFile extracted;
+        ASSERT_TRUE(extracted.Open(CopyOf(BytesOf(*target)), 2));
+        ASSERT_TRUE(extracted.GetPixelsHeader(pixels));
+        EXPECT_EQ(pixels.pixelType, tyx::pixelUInt16);
+        EXPECT_EQ(pixels.pixelWidth, 2u);
+        for (unsigned size : {pixels.imageWidth, pixels.frameWidth, pixels.packedWidth})
+            EXPECT_EQ(size, kWidth);
+        for (unsigned size : {pixels.imageHeight, pixels.frameHeight, pixels.packedHeight})
+            EXPECT_EQ(size, kHeight);
+        EXPECT_EQ(extracted.GetStoredFrameSize(), kWidth * kHeight * 2);
+        // No filter of the camera's pixel type is offered for frames that are no longer its own.
+        EXPECT_FALSE(extracted.filter());
+        const auto stored = extracted.reduceObjects().GetSourceInfo(false);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->pixelType, tyx::pixelUInt16);
+        EXPECT_EQ(stored->frameHeight, kHeight);
+        EXPECT_EQ(stored->offsetTop, 0);
+        EXPECT_EQ(stored->offsetBottom, 0);
+        ASSERT_EQ(extracted.nFrames(), kFrames);
+        for (unsigned f = 0; f < kFrames; ++f) {
+            SCOPED_TRACE(f);
+            std::vector<std::uint16_t> samples(kWidth * kHeight);
+            unsigned char preset;
+            CReduceObjectArray objects;
+            ASSERT_TRUE(extracted.GetFrame(samples.data(), f, preset, objects));
+            EXPECT_EQ(samples, image(f));
+            ASSERT_TRUE(extracted.GetFrame(samples.data(), f));
+            EXPECT_EQ(samples, image(f));
+        }
+    }
+}

@@ -2,7 +2,7 @@
 // frames ("Tessil IR (GigE)", a pixel type the Tessil family reports too) are unpacked by the
 // camera's own "Quelm" filter, so a frame-rate change answers as soon as a frame parsed after it
 // has set the data-valid flag; the recorder takes the same filter (it counts frames by their
-// header counters) and the movie it writes reads back with it.
+// header counters) and the movie it writes holds the images, numbered by those counters.
 #include "CorvathScenario.h"
 #include "EmulatorFrames.h"
 
@@ -102,22 +102,13 @@ TEST_F(QuelmLive, TheCamerasOwnFilterSetsDataValidSoAChangeAnswersAtOnce) {
     EXPECT_LT(change.took, kValidDataWait / 2);
 }
 
-TEST_F(QuelmLive, TheRecorderAndTheMovieTakeTheCamerasFilter) {
+TEST_F(QuelmLive, TheRecorderTakesTheCamerasFilterAndTheMovieItsImages) {
     ASSERT_TRUE(m_realtime.Connect(m_camera));
     // As a viewer does, the record starts once the camera shows frames.
     for (int i = 0; i < 20; ++i)
         m_realtime.GrabFrame(-1);
     tyx::ir::CRecorder& recorder = *m_realtime.recorder();
-    tyx::ir::SRecordOptions options;
-    options.mode = tyx::ir::ERecordMode::ToDisk;
-    options.type = tyx::ir::ERecordType::NumFrames;
-    options.numFrames = 4;
-    options.useDisplayRate = false;
-    recorder.setRecordOptions(options);
-    tyx::ir::SFileNameOptions names;
-    names.directory = m_root.file("records").c_str();
-    recorder.setFileNameOptions(names);
-    recorder.Start();
+    tyx::test::StartDiskRecord(recorder, 4, m_root.file("records"));
     ASSERT_TRUE(m_listener.WaitFinished(60s)) << "the recording did not end";
     m_realtime.Disconnect();
     // Only a filter that reads the frames' header counters lets the recorder count dropped frames.
@@ -128,30 +119,34 @@ TEST_F(QuelmLive, TheRecorderAndTheMovieTakeTheCamerasFilter) {
     const std::string path = m_listener.files()[0];
     tyx::file::CZDQImagerFile movie;
     ASSERT_TRUE(movie.Open(tyx::fileSystem(), path.c_str(), 0));
+    // The movie stores the images as the filter unpacked them, in plain samples: neither the
+    // header rows below them nor the camera's pixel type, which would send a reader to the filter
+    // with frames that are no longer the camera's.
     const auto source = movie.reduceObjects().GetSourceInfo(false);
     ASSERT_TRUE(source);
-    EXPECT_EQ(source->pixelType, tyx::ParsePixelType("Tessil IR (GigE)"));
-    EXPECT_EQ(source->frameFilter, tyx::CString("Quelm"));
-    const tyx::reduce::IFilterPtr filter = movie.filter();
-    ASSERT_TRUE(filter);
-    EXPECT_EQ(filter->GetName(), tyx::CString("Quelm"));
-    // Each stored frame is the camera's whole frame, the header rows below the image, and its
-    // frame number is the counter those rows carry.
+    EXPECT_EQ(source->pixelType, tyx::pixelUInt16);
+    EXPECT_EQ(source->frameHeight, 768u);
+    EXPECT_EQ(source->offsetTop, 0);
+    EXPECT_FALSE(movie.filter());
     ASSERT_EQ(movie.nFrames(), 4u);
-    ASSERT_EQ(movie.GetStoredFrameSize(), 1024u * 770u * 2u);
-    std::vector<std::uint8_t> stored(movie.GetStoredFrameSize());
+    ASSERT_EQ(movie.GetStoredFrameSize(), 1024u * 768u * 2u);
+    // Each frame's number is the counter of the camera's header rows: the counters of the four
+    // frames step by one, and by more only over the frames the recorder counted as dropped.
+    std::uint64_t first = 0, previous = 0;
     for (unsigned k = 0; k < movie.nFrames(); ++k) {
         SCOPED_TRACE(k);
-        ASSERT_TRUE(movie.GetFrame(stored.data(), k));
-        const std::uint8_t* header = stored.data() + std::size_t{1024} * 768 * 2;
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(header), 4), "QLMH");
         std::uint8_t preset = 0xFF;
         tyx::reduce::CReduceObjectArray objects;
         ASSERT_TRUE(movie.GetReduceObjectsForFrame(k, preset, objects));
         const auto info = objects.GetFrameInfo(0, false);
         ASSERT_TRUE(info);
-        EXPECT_EQ(info->frameNumber, std::uint64_t(header[12] << 8 | header[13]));
+        if (k == 0)
+            first = info->frameNumber;
+        else
+            EXPECT_NE(info->frameNumber, previous);
+        previous = info->frameNumber;
     }
+    EXPECT_EQ((previous - first) & 0xFFFF, 3u + recorder.recordStatus().droppedFrames);
     movie.Close();
 }
 

@@ -3,6 +3,7 @@
 // "KDWEmu", the camera object connecting the found description, the controller's identity and
 // factory calibrations over the emulated resource tree, a calibration load that the tree shows, and
 // frames of a Kdw pixel type.
+#include "KdwPluginAlone.h"
 #include "restree/ResTree.h"
 #include "tyx/Pixel.h"
 #include "tyx/cam/CameraObject.h"
@@ -36,19 +37,8 @@ using tyx::cam::SDeviceInfo;
 
 constexpr const char* kModels[] = {"QS5410", "QA1420", "QR4720", "QX9310", "QS8120"};
 
-// Points the loader at a folder that holds the Kdw plug-in alone, and loads it.
 bool Loaded() {
-    static tyx::test::CTempDir folder("kdwcam-emulated");
-    static const bool ready = [] {
-        if (!folder.valid())
-            return false;
-        const std::filesystem::path file(TYX_KDW_PLUGIN);
-        std::error_code error;
-        std::filesystem::create_symlink(file, folder.file(file.filename().string()), error);
-        return !error && tyx::cam::priv::SetPluginDirectoryForTests(folder.path().c_str()) &&
-               tyx::cam::interfaces()->getByName("KDWEmu");
-    }();
-    return ready;
+    return tyx::cam::test::LoadKdwPluginAlone("kdwcam-emulated");
 }
 
 std::string Text(resSResTree* tree, const std::string& path) {

@@ -1,13 +1,16 @@
 #pragma once
 // A record listener for tests that record through a live source: it hears the end of the
-// recording and the files it made, and lets the test wait for that end with a time-out. Header
-// only: the tests that use it link the analysis library, the support library does not.
+// recording and the files it made, and lets the test wait for that end with a time-out; and the
+// start of a record of some frames to disk. Header only: the tests that use it link the analysis
+// library, the support library does not.
 #include "tyx/ir/RealtimeListener.h"
+#include "tyx/ir/Recorder.h"
 
 #include <QString>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,5 +53,19 @@ private:
     bool m_finished = false;
     std::vector<std::string> m_files;
 };
+
+// Starts a record of frames frames to disk into folder, every frame the camera delivers.
+inline void StartDiskRecord(tyx::ir::CRecorder& recorder, std::uint32_t frames, const std::string& folder) {
+    tyx::ir::SRecordOptions options;
+    options.mode = tyx::ir::ERecordMode::ToDisk;
+    options.type = tyx::ir::ERecordType::NumFrames;
+    options.numFrames = frames;
+    options.useDisplayRate = false;
+    recorder.setRecordOptions(options);
+    tyx::ir::SFileNameOptions names;
+    names.directory = folder.c_str();
+    recorder.setFileNameOptions(names);
+    recorder.Start();
+}
 
 } // namespace tyx::test
