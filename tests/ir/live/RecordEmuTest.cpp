@@ -54,17 +54,8 @@ TEST(RecordEmu, TwoThousandLargeFramesReachTheFileInOrder) {
     ASSERT_TRUE(realtime.controller()->SetFrameRate(0, kFrameRate, true));
 
     CRecorder& recorder = *realtime.recorder();
-    SRecordOptions options;
-    options.mode = ERecordMode::ToDisk;
-    options.type = ERecordType::NumFrames;
-    options.numFrames = kFrames;
-    options.useDisplayRate = false;
-    recorder.setRecordOptions(options);
-    SFileNameOptions names;
-    names.directory = root.file("records").c_str();
-    recorder.setFileNameOptions(names);
-    recorder.Start();
-    ASSERT_TRUE(listener.WaitFinished(90s)) << "the recording did not end";
+    ASSERT_TRUE(tyx::test::RecordFramesToDisk(recorder, listener, root.file("records"), kFrames, 90s))
+        << "the recording did not end";
     realtime.Disconnect();
 
     const SRecordStatus status = recorder.recordStatus();

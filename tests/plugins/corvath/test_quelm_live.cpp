@@ -108,17 +108,8 @@ TEST_F(QuelmLive, TheRecorderAndTheMovieTakeTheCamerasFilter) {
     for (int i = 0; i < 20; ++i)
         m_realtime.GrabFrame(-1);
     tyx::ir::CRecorder& recorder = *m_realtime.recorder();
-    tyx::ir::SRecordOptions options;
-    options.mode = tyx::ir::ERecordMode::ToDisk;
-    options.type = tyx::ir::ERecordType::NumFrames;
-    options.numFrames = 4;
-    options.useDisplayRate = false;
-    recorder.setRecordOptions(options);
-    tyx::ir::SFileNameOptions names;
-    names.directory = m_root.file("records").c_str();
-    recorder.setFileNameOptions(names);
-    recorder.Start();
-    ASSERT_TRUE(m_listener.WaitFinished(60s)) << "the recording did not end";
+    ASSERT_TRUE(tyx::test::RecordFramesToDisk(recorder, m_listener, m_root.file("records"), 4, 60s))
+        << "the recording did not end";
     m_realtime.Disconnect();
     // Only a filter that reads the frames' header counters lets the recorder count dropped frames.
     EXPECT_NE(recorder.recordStatus().droppedFrames, UINT64_MAX);

@@ -1,8 +1,10 @@
 #pragma once
 // A record listener for tests that record through a live source: it hears the end of the
-// recording and the files it made, and lets the test wait for that end with a time-out. Header
-// only: the tests that use it link the analysis library, the support library does not.
+// recording and the files it made, and lets the test wait for that end with a time-out; and a
+// record of a number of frames to disk that waits for that end. Header only: the tests that use
+// it link the analysis library, the support library does not.
 #include "tyx/ir/RealtimeListener.h"
+#include "tyx/ir/Recorder.h"
 
 #include <QString>
 
@@ -50,5 +52,22 @@ private:
     bool m_finished = false;
     std::vector<std::string> m_files;
 };
+
+// Records frames frames into directory through recorder, whose listener is listener, and waits
+// for the record's end up to limit; false when it did not end in time.
+inline bool RecordFramesToDisk(tyx::ir::CRecorder& recorder, CRecordEnd& listener,
+                               const std::string& directory, unsigned frames, std::chrono::seconds limit) {
+    tyx::ir::SRecordOptions options;
+    options.mode = tyx::ir::ERecordMode::ToDisk;
+    options.type = tyx::ir::ERecordType::NumFrames;
+    options.numFrames = frames;
+    options.useDisplayRate = false;
+    recorder.setRecordOptions(options);
+    tyx::ir::SFileNameOptions names;
+    names.directory = directory.c_str();
+    recorder.setFileNameOptions(names);
+    recorder.Start();
+    return listener.WaitFinished(limit);
+}
 
 } // namespace tyx::test
