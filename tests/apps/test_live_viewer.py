@@ -35,6 +35,8 @@ TEST_CAMERA_DESCRIPTION = os.path.join(CAMERAS, "TestEmu.xml")
 # The suite's Kdw camera plug-in and the description of its first emulated camera.
 KDW_CAMERA = "libtyxcamKDW.so"
 KDW_CAMERA_DESCRIPTION = os.path.join(CAMERAS, "KDWEmu.xml")
+# The suite's Osmira camera plug-in, whose emulated camera a scan finds.
+OSMIRA_CAMERA = "libtyxcamOsmira.so"
 # The image area between the tool bar (40) and the frame-information grid (100).
 AREA = (0, 40, SIZE[0], SIZE[1] - 140)
 # Pixels of the image area that differ when it shows something else.
@@ -354,6 +356,30 @@ class WindowTest(LiveTest):
 
             run.wait_for(filled, "a value beside every name of the frame-information grid")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
+
+    def test_the_emulated_osmira_camera_shows_live_with_its_declared_frame_information(self):
+        self.prefix = CPrefix(build_plugins=(OSMIRA_CAMERA,))
+        with self.prefix.run() as run:
+            window = run.window(TITLE)
+            # No last camera: the click scans, and the popup lists the emulated camera it found.
+            run.click(window, *CONNECT)
+            row = (8, FIRST_FOUND_ROW[1] - 20, 300, 40)
+            run.wait_for(lambda: not appdriver.flat(run.screenshot(window, "liveviewer-osmira-found"), row),
+                         "the emulated Osmira camera in the popup")
+            run.click(window, *FIRST_FOUND_ROW)
+            # The frames through the family's own filter: the image rows move, the header line
+            # below them stays out of the picture.
+            self.wait_for_moving_frames(run, window, "liveviewer-osmira-live")
+
+            # The grid lists the fields the controller declares for the frames.
+            def listed():
+                path = run.screenshot(window, "liveviewer-osmira-grid")
+                return all(not appdriver.flat(path, box) for box in grid_cells(0))
+
+            run.wait_for(listed, "the declared names in the frame-information grid")
+            self.assertEqual(run.close_and_wait(window), 0, run.output())
+        with open(self.prefix.last_camera()) as text:
+            self.assertIn('<key name="InterfaceName" value="OsmiraEmu" />', text.read())
 
     def test_camera_controls_host_the_family_panel_until_the_camera_disconnects(self):
         self.prefix = CPrefix(ANY_PANEL)

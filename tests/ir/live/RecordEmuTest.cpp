@@ -54,8 +54,8 @@ TEST(RecordEmu, TwoThousandLargeFramesReachTheFileInOrder) {
     ASSERT_TRUE(realtime.controller()->SetFrameRate(0, kFrameRate, true));
 
     CRecorder& recorder = *realtime.recorder();
-    tyx::test::StartDiskRecord(recorder, kFrames, root.file("records"));
-    ASSERT_TRUE(listener.WaitFinished(90s)) << "the recording did not end";
+    ASSERT_TRUE(tyx::test::RecordFramesToDisk(recorder, listener, root.file("records"), kFrames, 90s))
+        << "the recording did not end";
     realtime.Disconnect();
 
     const SRecordStatus status = recorder.recordStatus();

@@ -108,8 +108,8 @@ TEST_F(QuelmLive, TheRecorderTakesTheCamerasFilterAndTheMovieItsImages) {
     for (int i = 0; i < 20; ++i)
         m_realtime.GrabFrame(-1);
     tyx::ir::CRecorder& recorder = *m_realtime.recorder();
-    tyx::test::StartDiskRecord(recorder, 4, m_root.file("records"));
-    ASSERT_TRUE(m_listener.WaitFinished(60s)) << "the recording did not end";
+    ASSERT_TRUE(tyx::test::RecordFramesToDisk(recorder, m_listener, m_root.file("records"), 4, 60s))
+        << "the recording did not end";
     m_realtime.Disconnect();
     // Only a filter that reads the frames' header counters lets the recorder count dropped frames.
     EXPECT_NE(recorder.recordStatus().droppedFrames, UINT64_MAX);

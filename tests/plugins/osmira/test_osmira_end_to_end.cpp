@@ -47,9 +47,9 @@ TEST_F(OsmiraEndToEnd, DiscoveryFindsTheEmulatedCamera) {
     EXPECT_EQ(finder.size(), 0u);
 }
 
-// The queue holds the image rows (the camera's frame filter leaves the header line out): each
-// frame's number is read from the stamp of the unit-test pattern, whose low byte advances by one
-// per frame the emulator makes.
+// The queue holds each frame as the camera's frame filter copies it, the image rows first and the
+// header line after them: each frame's number is read from the stamp of the unit-test pattern,
+// whose low byte advances by one per frame the emulator makes.
 TEST_F(OsmiraEndToEnd, HundredFramesArriveInOrder) {
     CCameraFinder finder;
     ASSERT_TRUE(finder.Find(kindComm | kindVideo | kindBoth | kindEmulatorsOnly));

@@ -1,8 +1,8 @@
 #pragma once
 // A record listener for tests that record through a live source: it hears the end of the
-// recording and the files it made, and lets the test wait for that end with a time-out; and the
-// start of a record of some frames to disk. Header only: the tests that use it link the analysis
-// library, the support library does not.
+// recording and the files it made, and lets the test wait for that end with a time-out; and a
+// record of a number of frames to disk that waits for that end. Header only: the tests that use
+// it link the analysis library, the support library does not.
 #include "tyx/ir/RealtimeListener.h"
 #include "tyx/ir/Recorder.h"
 
@@ -66,6 +66,14 @@ inline void StartDiskRecord(tyx::ir::CRecorder& recorder, std::uint32_t frames, 
     names.directory = folder.c_str();
     recorder.setFileNameOptions(names);
     recorder.Start();
+}
+
+// Records frames frames into directory through recorder, whose listener is listener, and waits
+// for the record's end up to limit; false when it did not end in time.
+inline bool RecordFramesToDisk(tyx::ir::CRecorder& recorder, CRecordEnd& listener,
+                               const std::string& directory, unsigned frames, std::chrono::seconds limit) {
+    StartDiskRecord(recorder, frames, directory);
+    return listener.WaitFinished(limit);
 }
 
 } // namespace tyx::test
