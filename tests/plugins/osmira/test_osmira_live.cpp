@@ -284,31 +284,37 @@ TEST_F(OsmiraLive, TheMoviesFrameNumbersAreTheCamerasCounters) {
     ASSERT_EQ(m_listener.files().size(), 1u);
     tyx::file::CZDQImagerFile movie;
     ASSERT_TRUE(movie.Open(tyx::fileSystem(), m_listener.files()[0].c_str(), 0));
-    const tyx::reduce::IFilterPtr filter = movie.filter();
-    ASSERT_TRUE(filter);
-    EXPECT_EQ(filter->GetName(), tyx::CString("Osmira"));
-    // Each stored frame is the camera's whole frame, the header line below the image; its frame
-    // number and time are those the line carries.
+    // The movie stores the images as the filter unpacked them, in plain samples, without the
+    // header line below them; each frame's number and time are those the line carried: the
+    // camera's counter steps by one, and by more only over the frames the recorder counted as
+    // dropped, and its times run on.
+    const auto source = movie.reduceObjects().GetSourceInfo(false);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->pixelType, tyx::pixelUInt16);
+    EXPECT_EQ(source->frameHeight, 512u);
+    EXPECT_FALSE(movie.filter());
     ASSERT_EQ(movie.nFrames(), 4u);
-    ASSERT_EQ(movie.GetStoredFrameSize(), 640u * 513u * 2u);
-    std::vector<std::uint8_t> stored(movie.GetStoredFrameSize());
+    ASSERT_EQ(movie.GetStoredFrameSize(), 640u * 512u * 2u);
+    std::uint64_t first = 0, previous = 0, previousTime = 0;
     for (unsigned k = 0; k < movie.nFrames(); ++k) {
         SCOPED_TRACE(k);
-        ASSERT_TRUE(movie.GetFrame(stored.data(), k));
-        const std::uint8_t* header = stored.data() + std::size_t{640} * 512 * 2;
-        ASSERT_EQ(std::string(reinterpret_cast<const char*>(header), 4), "QUIN");
-        std::uint32_t counter = 0;
-        std::int64_t microseconds = 0;
-        std::memcpy(&counter, header + 16, 4);
-        std::memcpy(&microseconds, header + 8, 8);
         std::uint8_t preset = 0xFF;
         tyx::reduce::CReduceObjectArray objects;
         ASSERT_TRUE(movie.GetReduceObjectsForFrame(k, preset, objects));
         const auto info = objects.GetFrameInfo(0, false);
         ASSERT_TRUE(info);
-        EXPECT_EQ(info->frameNumber, counter);
-        EXPECT_EQ(info->time.GetTimestamp(1), static_cast<std::uint64_t>(microseconds));
+        EXPECT_NE(info->frameNumber, 0u) << "the camera counts from 1";
+        const std::uint64_t time = info->time.GetTimestamp(1);
+        if (k == 0) {
+            first = info->frameNumber;
+        } else {
+            EXPECT_GT(info->frameNumber, previous);
+            EXPECT_GT(time, previousTime);
+        }
+        previous = info->frameNumber;
+        previousTime = time;
     }
+    EXPECT_EQ(previous - first, 3u + recorder.recordStatus().droppedFrames);
     movie.Close();
 }
 
