@@ -255,28 +255,20 @@ class CProgram:
     def settled_screenshot(self, window, shot, timeout=WINDOW_TIMEOUT):
         """The window's picture once it has drawn: a window is mapped before its first frame
         (all black), so pictures are taken until one is not all black and the next is the same."""
-        deadline = time.monotonic() + timeout
-        previous = None
-        while True:
-            path = self.screenshot(window, shot)
-            drawn = not all_black(path)
-            if drawn and previous is not None and compare(previous, path, "0%") == 0:
-                os.remove(previous)
-                return path
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{self.name}: {shot} did not settle within {timeout} s")
-            if drawn:
-                previous = path + ".previous.png"
-                shutil.copyfile(path, previous)
-            time.sleep(0.05)
+        return self._settled(lambda: self.screenshot(window, shot), shot, timeout)
 
     def settled_region_shot(self, window, shot, region, timeout=WINDOW_TIMEOUT):
         """As settled_screenshot, cut to region (x, y, width, height): pictures are taken until the
         region is not all black and the next picture's region is the same."""
+        return self._settled(lambda: self.region_shot(window, shot, region), shot, timeout)
+
+    def _settled(self, take, shot, timeout):
+        """Takes pictures (take answers a new one's path) until one is not all black and the next
+        is the same; answers its path."""
         deadline = time.monotonic() + timeout
         previous = None
         while True:
-            path = self.region_shot(window, shot, region)
+            path = take()
             drawn = not all_black(path)
             if drawn and previous is not None and compare(previous, path, "0%") == 0:
                 os.remove(previous)

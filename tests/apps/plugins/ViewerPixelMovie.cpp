@@ -19,7 +19,10 @@ int main(int argc, char** argv) {
         spec.frames = static_cast<unsigned>(std::atoi(argv[2]));
     auto header = tyx::test::MakeHeader(spec);
     header.GetSourceInfo(true)->pixelType = tyx::cam::test::kViewerPixel;
-    auto file = tyx::file::imagerFileFactory().Create(tyx::fileSystem(), argv[1], header, 0);
+    // Raw frames keep the movie in the family's pixel type, as a camera's own movie is; frames
+    // taken as samples would be stored as plain samples.
+    auto file =
+        tyx::file::imagerFileFactory().Create(tyx::fileSystem(), argv[1], header, tyx::file::kFlagRawFrames);
     if (!file || !tyx::test::WriteFrames(*file, header, spec) || !file->Close())
         return 1;
     return 0;

@@ -87,19 +87,25 @@ struct SLastFrame {
     }
 };
 
+// The interface of the emulated Kdw cameras, emulators switched on, and the devices it finds.
+void FindEmulatedDevices(TSharedPtr<tyx::cam::IInterface>& emulator, tyx::TArray<SDeviceInfo>& devices) {
+    tyx::cam::interfaces()->setEnableEmulators(true);
+    emulator = tyx::cam::interfaces()->getByName("KDWEmu");
+    ASSERT_TRUE(emulator);
+    tyx::CEvent cancel(false, true);
+    ASSERT_TRUE(emulator->FindDevices(
+        tyx::delegate<void(SDeviceInfo)>::FromLamda([&](SDeviceInfo d) { devices.push_back(d); }), cancel));
+}
+
 // The first emulated camera on its scene 2 with the factory calibration "-20 to 150 C" active in
 // its preset: the frame's reduce objects offer temperature, and the scene reads as the emulator
 // draws it (22 °C around, the 24 °C areas, the two blackbodies at the temperatures set), within
 // half a degree.
 TEST(KdwEmulatedCamera, ACalibratedPresetReadsTheSceneInDegrees) {
     ASSERT_TRUE(Loaded());
-    tyx::cam::interfaces()->setEnableEmulators(true);
-    TSharedPtr<tyx::cam::IInterface> emulator = tyx::cam::interfaces()->getByName("KDWEmu");
-    ASSERT_TRUE(emulator);
+    TSharedPtr<tyx::cam::IInterface> emulator;
     tyx::TArray<SDeviceInfo> devices;
-    tyx::CEvent cancel(false, true);
-    ASSERT_TRUE(emulator->FindDevices(
-        tyx::delegate<void(SDeviceInfo)>::FromLamda([&](SDeviceInfo d) { devices.push_back(d); }), cancel));
+    ASSERT_NO_FATAL_FAILURE(FindEmulatedDevices(emulator, devices));
     tyx::TArray<SCameraInfo> found;
     ASSERT_TRUE(tyx::cam::cameras()->Find(found, devices));
     const SCameraInfo* first = nullptr;
@@ -179,13 +185,9 @@ TEST(KdwEmulatedCamera, ACalibratedPresetReadsTheSceneInDegrees) {
 
 TEST(KdwEmulatedCamera, EveryModelEndToEnd) {
     ASSERT_TRUE(Loaded());
-    tyx::cam::interfaces()->setEnableEmulators(true);
-    TSharedPtr<tyx::cam::IInterface> emulator = tyx::cam::interfaces()->getByName("KDWEmu");
-    ASSERT_TRUE(emulator);
+    TSharedPtr<tyx::cam::IInterface> emulator;
     tyx::TArray<SDeviceInfo> devices;
-    tyx::CEvent cancel(false, true);
-    ASSERT_TRUE(emulator->FindDevices(
-        tyx::delegate<void(SDeviceInfo)>::FromLamda([&](SDeviceInfo d) { devices.push_back(d); }), cancel));
+    ASSERT_NO_FATAL_FAILURE(FindEmulatedDevices(emulator, devices));
     ASSERT_EQ(5u, devices.size());
     tyx::TArray<SCameraInfo> found;
     ASSERT_TRUE(tyx::cam::cameras()->Find(found, devices));

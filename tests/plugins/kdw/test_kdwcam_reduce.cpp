@@ -648,9 +648,10 @@ TEST_F(KdwReduceObjects, AZdqMovieOfTheRecordsReadsBackFieldByField) {
 
     auto memory = tyx::CMemFile::Create();
     tyx::file::CZDQImagerFile writer;
-    ASSERT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(memory), objects, 0));
+    // The movie takes the camera's whole frames, their header row included, so that its records
+    // are the camera's as they stand.
+    ASSERT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(memory), objects, tyx::file::kFlagRawFrames));
     auto source = objects.GetSourceInfo(false);
-    // A stored frame is the whole frame, its header row included.
     std::vector<std::uint16_t> samples(std::size_t(source->frameWidth) * source->frameHeight, 4321);
     for (unsigned char p = 0; p < 4; ++p)
         ASSERT_TRUE(writer.PutFrame(samples.data(), p, objects));
