@@ -252,25 +252,28 @@ class CProgram:
         keep(path)
         return path
 
-    def settled_screenshot(self, window, shot, timeout=WINDOW_TIMEOUT):
+    def settled_screenshot(self, window, shot, timeout=WINDOW_TIMEOUT, allowance=0):
         """The window's picture once it has drawn: a window is mapped before its first frame
-        (all black), so pictures are taken until one is not all black and the next is the same."""
-        return self._settled(lambda: self.screenshot(window, shot), shot, timeout)
+        (all black), so pictures are taken until one is not all black and the next is the same.
+        allowance pixels may differ between the two, for a view with a value that changes by
+        itself (a clock), which a busy machine's slow pictures would otherwise always catch."""
+        return self._settled(lambda: self.screenshot(window, shot), shot, timeout, allowance)
 
-    def settled_region_shot(self, window, shot, region, timeout=WINDOW_TIMEOUT):
+    def settled_region_shot(self, window, shot, region, timeout=WINDOW_TIMEOUT, allowance=0):
         """As settled_screenshot, cut to region (x, y, width, height): pictures are taken until the
         region is not all black and the next picture's region is the same."""
-        return self._settled(lambda: self.region_shot(window, shot, region), shot, timeout)
+        return self._settled(lambda: self.region_shot(window, shot, region), shot, timeout, allowance)
 
-    def _settled(self, take, shot, timeout):
+    def _settled(self, take, shot, timeout, allowance):
         """Takes pictures (take answers a new one's path) until one is not all black and the next
-        is the same; answers its path."""
+        differs from it in at most allowance pixels; answers its path."""
         deadline = time.monotonic() + timeout
         previous = None
         while True:
             path = take()
             drawn = not all_black(path)
-            if drawn and previous is not None and compare(previous, path, "0%") == 0:
+            differing = compare(previous, path, "0%") if drawn and previous is not None else None
+            if differing is not None and differing <= allowance:
                 os.remove(previous)
                 return path
             if time.monotonic() > deadline:
@@ -280,11 +283,11 @@ class CProgram:
                 shutil.copyfile(path, previous)
             time.sleep(0.05)
 
-    def matches_golden(self, window, shot, allowance=DEFAULT_ALLOWANCE, fuzz=DEFAULT_FUZZ):
-        """Compares the window's settled picture with golden/<shot>.png (the shot is kept in
-        review/). A window that still changes (a font arriving) gets a few more pictures. Answers
-        the path of the picture that matched."""
-        path = self.settled_screenshot(window, shot)
+    def matches_golden(self, window, shot, allowance=DEFAULT_ALLOWANCE, fuzz=DEFAULT_FUZZ, settle_allowance=0):
+        """Compares the window's settled picture (settle_allowance as in settled_screenshot) with
+        golden/<shot>.png (the shot is kept in review/). A window that still changes (a font
+        arriving) gets a few more pictures. Answers the path of the picture that matched."""
+        path = self.settled_screenshot(window, shot, allowance=settle_allowance)
         golden = os.path.join(OPTIONS.golden, shot + ".png")
         if os.environ.get("TYX_UPDATE_GOLDEN") == "1":
             shutil.copyfile(path, golden)

@@ -112,24 +112,25 @@ class CamPanelKdwTabsTest(unittest.TestCase):
             self.open_tab(run, window, name)
             shot = f"campanel-kdw-tab-{name}"
             if golden:
-                run.matches_golden(window, shot, allowance=MOVING_VALUES_ALLOWANCE)
+                run.matches_golden(window, shot, allowance=MOVING_VALUES_ALLOWANCE,
+                                  settle_allowance=MOVING_VALUES_ALLOWANCE)
             else:
-                run.settled_screenshot(window, shot)
+                run.settled_screenshot(window, shot, allowance=MOVING_VALUES_ALLOWANCE)
             self.assert_readable(run, shot)
             if name == "ssd":
                 x, y, button, steps = SSD_SCROLL
                 run.wheel(window, (x, y), button, steps, shot + "-scrolled")
                 appdriver.xdotool("mousemove", "--window", window, *map(str, RESTING_POINTER))
-                resting = run.settled_screenshot(window, shot + "-scrolled")
+                resting = run.settled_screenshot(window, shot + "-scrolled", allowance=MOVING_VALUES_ALLOWANCE)
                 self.assert_readable(run, shot + "-scrolled")
                 appdriver.xdotool("mousemove", "--window", window, *map(str, PLAYBACK_RATE_FIELD))
                 run.wait_for(lambda: (appdriver.compare(resting, run.screenshot(window, shot + "-tool-tip.probe"),
                                                         "2%") or 0) > 0, "the playback rate's tool tip")
-                run.settled_screenshot(window, shot + "-tool-tip")
+                run.settled_screenshot(window, shot + "-tool-tip", allowance=MOVING_VALUES_ALLOWANCE)
                 self.assert_readable(run, shot + "-tool-tip")
                 run.replace_text(window, FRAMES_FIELD, TOO_MANY_FRAMES)
                 appdriver.xdotool("mousemove", "--window", window, *map(str, RESTING_POINTER))
-                run.settled_screenshot(window, shot + "-out-of-range")
+                run.settled_screenshot(window, shot + "-out-of-range", allowance=MOVING_VALUES_ALLOWANCE)
                 self.assert_readable(run, shot + "-out-of-range")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
@@ -169,12 +170,12 @@ class CamPanelKdwTabsTest(unittest.TestCase):
             shot = f"campanel-kdw-dialog-{name}"
             for point in clicks[:-1]:
                 run.click(window, *point)
-            before = run.settled_screenshot(window, shot + ".before")
+            before = run.settled_screenshot(window, shot + ".before", allowance=MOVING_VALUES_ALLOWANCE)
             run.click(window, *clicks[-1])
             appdriver.xdotool("mousemove", "--window", window, *map(str, RESTING_POINTER))
             run.wait_for(lambda: (appdriver.compare(before, run.screenshot(window, shot + ".probe"), "2%") or 0)
                          > DIALOG_SHOWN, f"the {name} dialog")
-            run.settled_screenshot(window, shot)
+            run.settled_screenshot(window, shot, allowance=MOVING_VALUES_ALLOWANCE)
             self.assert_readable(run, shot)
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 

@@ -15,7 +15,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import appdriver  # noqa: E402
-from test_campanel_kdw_tabs import ACCENT, FADING_MARKS, TABS  # noqa: E402
+from test_campanel_kdw_tabs import ACCENT, FADING_MARKS, MOVING_VALUES_ALLOWANCE, TABS  # noqa: E402
 from test_live_viewer import CAMERA_CONTROLS, CONNECT, LAST_CAMERA_ROW, TITLE  # noqa: E402
 import test_live_viewer_kdw_ssd as kdw_ssd  # noqa: E402
 from test_live_viewer_kdw_ssd import (DIALOG_COLOUR, DOWNLOAD_BUTTON, ENTIRE_MOVIE_ROW, ENTIRE_MOVIE_SAVE,  # noqa: E402
@@ -118,8 +118,10 @@ class LiveViewerViewsTest(kdw_ssd.LiveViewerKdwSsdTest):
                 run.click_until_colour(window, (x, PANEL_TAB_Y), (x - 10, PANEL_ACCENT_Y, 20, 2), ACCENT,
                                        shot + ".probe")
                 rest(window)
-                # The frame-information grid below the popup changes with every frame.
-                run.settled_region_shot(window, shot + ".settled", kdw_ssd.POPUP_REGION)
+                # The frame-information grid below the popup changes with every frame, the Status
+                # tab's clock with every read.
+                run.settled_region_shot(window, shot + ".settled", kdw_ssd.POPUP_REGION,
+                                        allowance=MOVING_VALUES_ALLOWANCE)
                 self.assert_readable(run, window, shot)
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 

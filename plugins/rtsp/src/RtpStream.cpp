@@ -255,9 +255,10 @@ void RtpStream::RtpProc() {
     Clock::time_point lastPacket = Clock::now();
     while (!m_stopping) {
         const ssize_t received = ::recv(fd, datagram.data(), datagram.size(), 0);
-        // Held packets wait at most the window's bound, checked at every packet and at least at
-        // every receive time-out.
-        if (window.holding() && !window.Expire(Clock::now(), assemble))
+        // Held packets wait at most the window's bound, checked after every packet has taken its
+        // place (so that a missing packet that has come is never given up) and at least at every
+        // receive time-out.
+        if (received < 0 && window.holding() && !window.Expire(Clock::now(), assemble))
             break;
         SRtpPacket packet;
         if (received < 0 ||
@@ -284,7 +285,8 @@ void RtpStream::RtpProc() {
             std::lock_guard<tyx::CSRWLock> lock(m_statsLock);
             m_source->Receive(packet.ssrc, packet.sequence);
         }
-        if (!window.Push(packet, lastPacket, assemble))
+        if (!window.Push(packet, lastPacket, assemble) ||
+            (window.holding() && !window.Expire(Clock::now(), assemble)))
             break;
     }
 }

@@ -84,8 +84,6 @@ struct SFileHooks : SHoldGate {
     std::atomic<long> failFrame{-1};       // the frame (0 on) whose write fails
     std::atomic<long> holdFrame{-1};       // the frame whose write waits at the gate
     std::atomic<bool> holdCreate{false};
-    std::atomic<long> stallFrame{-1}; // the frame whose write takes stallMs longer
-    std::atomic<int> stallMs{0};
     std::vector<std::uint32_t> seqs; // of the frames written, in order
     void Reset() {
         failCreate = false;
@@ -94,8 +92,6 @@ struct SFileHooks : SHoldGate {
         failFrame = -1;
         holdFrame = -1;
         holdCreate = false;
-        stallFrame = -1;
-        stallMs = 0;
         std::lock_guard<std::mutex> guard(lock);
         seqs.clear();
         released = false;
@@ -147,8 +143,6 @@ public:
         const long k = m_frame++;
         if (k == h.holdFrame.load())
             h.Wait();
-        if (k == h.stallFrame.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(h.stallMs.load()));
         if (k == h.failFrame.load())
             return false;
         if (!CZDQImagerFile::PutFrame(samples, preset, objects))

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Records through the ring queue (the driver) and checks the movie with peers of our own code:
 the independent Zdq reader extracts the frames, ffmpeg hashes them, and the hashes must equal
-those of the frames sent, every one once and in order; once plainly and once with the file
-stalling for two seconds, so that the queue grows."""
+those of the frames sent, every one once and in order; once plainly and once with the file's
+writer held back until the queue has had to grow."""
 import hashlib
 import os
 import shutil
@@ -26,15 +26,15 @@ def ffmpeg_md5(frames, width, height):
     return [line.split(",")[-1].strip() for line in out.splitlines() if line and not line.startswith("#")]
 
 
-def check(driver, stall_ms):
+def check(driver, held):
     with tempfile.TemporaryDirectory() as tmp:
-        out = subprocess.run([driver, tmp, str(stall_ms)], capture_output=True, text=True, timeout=240)
+        out = subprocess.run([driver, tmp, "1" if held else "0"], capture_output=True, text=True, timeout=240)
         assert out.returncode == 0, (out.returncode, out.stderr)
         values = dict(line.split("=", 1) for line in out.stdout.splitlines() if "=" in line)
         width, height, first = int(values["width"]), int(values["height"]), int(values["first"])
         assert int(values["written"]) == FRAMES and values["failed"] == "0", values
-        if stall_ms:
-            assert values["grew"] == "1", "the queue did not grow while the file stalled"
+        if held:
+            assert values["grew"] == "1", "the queue did not grow while the file was held back"
         frame_bytes = width * height * 2
         raw = open(os.path.join(tmp, "sent.raw"), "rb").read()
         sent = [raw[k * frame_bytes:(k + 1) * frame_bytes] for k in range(first, first + FRAMES)]
@@ -51,8 +51,8 @@ def check(driver, stall_ms):
 def main():
     if shutil.which("ffmpeg") is None:
         return skips.status("ffmpeg is not installed")
-    for stall_ms in (0, 2000):
-        check(sys.argv[1], stall_ms)
+    for held in (False, True):
+        check(sys.argv[1], held)
     print("every recorded frame equals the one sent, once and in order")
     return 0
 

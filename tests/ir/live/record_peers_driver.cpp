@@ -1,7 +1,8 @@
 // Records 1000 frames of 320 × 256 at 200 Hz to disk through the ring queue, with the pre- and
 // post-trigger phases on, and keeps every frame it sent, for the independent reader and ffmpeg to
-// check. Usage: record_peers_driver <folder> <stall ms>: the file's 50th frame write stalls that
-// long. Prints key=value lines.
+// check. Usage: record_peers_driver <folder> <stall>: a non-zero stall holds the file's 50th frame
+// write back until the camera has queued more than the queue's first two blocks hold (204 frames
+// each), however slowly the machine runs, so that the queue grows under it. Prints key=value lines.
 #include "QueueRecording.h"
 
 #include <cstdio>
@@ -16,13 +17,18 @@ int main(int argc, char** argv) {
     if (!sent)
         return 2;
     tyx::ir::test::fileHooks().Reset();
-    tyx::ir::test::fileHooks().stallFrame = 50;
-    tyx::ir::test::fileHooks().stallMs = std::atoi(argv[2]);
+    static bool held = false;
+    held = std::atoi(argv[2]) != 0;
+    if (held)
+        tyx::ir::test::fileHooks().holdFrame = 50;
     tyx::ir::test::SQueueRun run;
     run.path = dir + "/recording";
     run.context = sent;
     run.sent = [](const std::vector<std::uint16_t>& frame, void* file) {
         std::fwrite(frame.data(), 2, frame.size(), static_cast<std::FILE*>(file));
+        static std::uint32_t frames = 0;
+        if (held && ++frames == 150 + 600)
+            tyx::ir::test::fileHooks().Release();
     };
     const tyx::ir::test::SQueueResult result = tyx::ir::test::RecordThroughQueue(run);
     std::fclose(sent);

@@ -341,9 +341,16 @@ TEST_F(Stream, ReorderedPacketsCostNoFrameAndALostOneOnlyItsOwn) {
     }
     for (std::size_t i = 0; i < packets.size(); ++i) {
         m_peer.SendTo(m_stream.clientRtpPort(), packets[i]);
-        // A frame's packets go out together, frames a little apart, as a camera sends them.
-        if (i % SFrameCheck::kLines == 0)
+        // A frame's packets go out together, frames a little apart, as a camera sends them; and
+        // never more than a few frames ahead of the receiver, so that a busy machine's socket
+        // buffer loses none of them (a lost packet would cost its frame, and the count).
+        if (i % SFrameCheck::kLines == 0) {
             std::this_thread::sleep_for(200us);
+            const auto until = std::chrono::steady_clock::now() + kWait;
+            while (m_stream.statistics().received + 8 * SFrameCheck::kLines < i &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(1ms);
+        }
     }
     {
         std::unique_lock<std::mutex> lock(check.lock);

@@ -7,6 +7,7 @@
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/mfl/MeasFuncWorkerData.h"
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <numeric>
@@ -279,9 +280,12 @@ TEST_F(MultiMeasBuild, ClosingADocumentWhileTheOtherPostsItsStepsEndsTheBuild) {
         Open(*second, Evenly(40, 10));
         TemporalPlotDataPtr plot = Plot({&first, second.get()}, eMeasFuncAlignFrame);
         first.worker->BuildTemporalPlotMultiMeas(plot);
-        // The rounds close the document at different points of the build.
-        for (int spin = 0; spin < round * 50; ++spin)
-            std::this_thread::yield();
+        // The rounds close the document at different points of the build: after a wait that grows
+        // by 20 µs a round, timed by the clock (a count of yields would take a scheduler slice
+        // each on a busy machine, and the test minutes).
+        const auto closeAt = std::chrono::steady_clock::now() + std::chrono::microseconds(20 * round);
+        while (std::chrono::steady_clock::now() < closeAt) {
+        }
         QObject::disconnect(&second->thread, nullptr, second->worker, nullptr);
         second->worker->AbortRendering();
         second->thread.quit();
