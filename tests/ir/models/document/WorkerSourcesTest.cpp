@@ -121,14 +121,21 @@ TEST_F(WorkerSources, AColourSourceScalesAsRgbBeforeItsSourceInformation) {
     }
 }
 
-TEST_F(WorkerSources, AFileThatCannotBeOpenedGivesOpenFailedOnly) {
+// Two files that do not open as movies, in the fixture's folder: a movie cut inside its first
+// block, and text.
+void MakeBadFiles(const tyx::test::CTempDir& dir, std::string& truncated, std::string& foreign) {
     pipelinefixture::CTempMovie movie;
     ASSERT_FALSE(movie.path().empty());
-    const std::string truncated = dir.file("truncated.zdq");
+    truncated = dir.file("truncated.zdq");
     std::filesystem::copy_file(movie.path(), truncated);
     std::filesystem::resize_file(truncated, 40);
-    const std::string foreign = dir.file("foreign.zdq");
+    foreign = dir.file("foreign.zdq");
     std::ofstream(foreign) << "not a movie at all, just some text";
+}
+
+TEST_F(WorkerSources, AFileThatCannotBeOpenedGivesOpenFailedOnly) {
+    std::string truncated, foreign;
+    ASSERT_NO_FATAL_FAILURE(MakeBadFiles(dir, truncated, foreign));
     const std::string fakePackage = dir.file("fake.zdq");
     std::ofstream(fakePackage) << "QMT_ but nothing that a package holds";
     const std::string paths[] = {dir.file("missing.zdq"), truncated, foreign, fakePackage};
@@ -143,11 +150,8 @@ TEST_F(WorkerSources, AFileThatCannotBeOpenedGivesOpenFailedOnly) {
 TEST_F(WorkerSources, AFailedOpenTellsWhatTheFileLibrariesLogged) {
     pipelinefixture::CTempMovie movie;
     ASSERT_FALSE(movie.path().empty());
-    const std::string truncated = dir.file("truncated.zdq");
-    std::filesystem::copy_file(movie.path(), truncated);
-    std::filesystem::resize_file(truncated, 40);
-    const std::string foreign = dir.file("foreign.zdq");
-    std::ofstream(foreign) << "not a movie at all, just some text";
+    std::string truncated, foreign;
+    ASSERT_NO_FATAL_FAILURE(MakeBadFiles(dir, truncated, foreign));
     struct Case {
         std::string path;
         std::string reason;
