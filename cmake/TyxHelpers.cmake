@@ -38,6 +38,11 @@ elseif(TYX_SANITIZE STREQUAL "thread")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
     set(TYX_SANITIZER_LABEL tsan)
+    set(TYX_SANITIZER_ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp")
+    # oneTBB's headers then mark each hand-over between threads that they make; the test programs
+    # pass those marks on to the sanitizer (tests/support/src/TbbHandOvers.cpp), which cannot see
+    # the waits inside the uninstrumented library that make them safe.
+    add_compile_definitions(TBB_USE_PROFILING_TOOLS=2)
 elseif(NOT TYX_SANITIZE STREQUAL "")
     message(FATAL_ERROR "TYX_SANITIZE must be empty, 'address' or 'thread'")
 endif()
@@ -787,6 +792,12 @@ function(tyx_add_gtest name)
     endif()
     if(TYX_SANITIZER_LABEL)
         add_dependencies(sanitizer_tests ${name})
+    endif()
+    if(TYX_SANITIZE STREQUAL "thread")
+        # The program's own answer to oneTBB's hand-over marks, exported so that it also answers
+        # the marks made in the shared libraries the program loads.
+        target_link_libraries(${name} PRIVATE tyx_tsan_tbb)
+        target_link_options(${name} PRIVATE "LINKER:--export-dynamic-symbol=_ZN3tbb6detail2r115call_itt_notifyEiPv")
     endif()
     # Discovered tests take one value per property (a list would be split), so the environment is
     # set by running each test through env(1); sanitizer trees register only their tests.

@@ -1,7 +1,10 @@
 // The GenCP serial port against the scripted Python device (gencp_device.py) on one end of a
 // socat pty pair; the port reaches the other end through the communication layer's serial
-// channel. Each test starts its own pair and device.
+// channel. Each test starts its own pair and device. The request id's run through all its values
+// talks instead to a responder inside the test on a pty of its own: 65,535 round trips through
+// socat and Python take minutes on a busy machine, one thread on the pty's far end a few seconds.
 #include "../../platform/linklayer/SocatPair.h"
+#include "GenCPResponder.h"
 #include "PortTestSupport.h"
 #include "linklayer/LinkLayer.h"
 #include "linklayer/SerialControl.h"
@@ -12,12 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <poll.h>
+#include <termios.h>
 #include <thread>
+#include <unistd.h>
 
 using tyx::cam::gic::CGenICamGenCP;
 
@@ -452,21 +461,99 @@ TEST(GenCPPort, DownloadXmlPlainAndRefusals) {
 
 namespace {
 
+// The responder on the far end of a pty of the test's own, served by a thread of the test; the port
+// reaches the near end through the serial channel.
+class CPtyDevice {
+public:
+    CPtyDevice() {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return;
+        const char* name = ptsname(m_master);
+        if (!name)
+            return;
+        const std::string path = name;
+        // Held open for the device's life, so that the far end never sees the line hang up, and
+        // raw from the start, so that nothing the port sends comes back as an echo.
+        m_near = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios settings{};
+        if (m_near < 0 || tcgetattr(m_near, &settings) != 0)
+            return;
+        cfmakeraw(&settings);
+        if (tcsetattr(m_near, TCSANOW, &settings) != 0)
+            return;
+        m_thread = std::thread([this] { Serve(); });
+        m_ready = commOpenSerialControl(path.c_str(), 115200, &m_id) == 0;
+    }
+    ~CPtyDevice() {
+        if (m_id > 0)
+            commCloseControl(m_id);
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_near >= 0)
+            close(m_near);
+        if (m_master >= 0)
+            close(m_master);
+    }
+    CPtyDevice(const CPtyDevice&) = delete;
+    CPtyDevice& operator=(const CPtyDevice&) = delete;
+
+    bool ready() const { return m_ready; }
+    int id() const { return m_id; }
+    porttest::CGenCPResponder responder;
+
+private:
+    void Serve() {
+        std::uint8_t buffer[4096];
+        while (!m_stop) {
+            pollfd p{m_master, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            const ssize_t n = read(m_master, buffer, sizeof buffer);
+            if (n <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            const porttest::CGenCPResponder::Bytes answers =
+                responder.Receive(buffer, static_cast<std::size_t>(n));
+            for (std::size_t done = 0; done < answers.size() && !m_stop;) {
+                const ssize_t w = write(m_master, answers.data() + done, answers.size() - done);
+                if (w > 0)
+                    done += static_cast<std::size_t>(w);
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+
+    int m_master = -1;
+    int m_near = -1;
+    int m_id = -1;
+    bool m_ready = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 TEST(GenCPPort, RequestIdWrapsToOneSkippingZeroOnTheLine) {
-    CBench bench;
-    START_OR_SKIP(bench);
+    CPtyDevice device;
+    ASSERT_TRUE(device.ready()) << "no pty for the device";
     CGenICamGenCP port;
-    port.Open(bench.id());
+    port.Open(device.id());
     // The id runs through all its values with the cheapest transaction there is.
     std::uint8_t v[1];
     while (port.requestId() != 0xFFFF)
         ASSERT_TRUE(port.Read(kBlock, v, 1));
     ASSERT_TRUE(port.Read(kBlock, v, 1)); // uses 0xFFFF
     EXPECT_EQ(port.requestId(), 1u);
-    const std::vector<std::uint32_t> h = History(port); // uses 1
-    EXPECT_EQ(h[0] & 0xFFFF, 1u);
-    EXPECT_EQ(h[1] & 0xFFFF, 0xFFFFu);
-    EXPECT_EQ(h[2] & 0xFFFF, 0xFFFEu);
+    ASSERT_TRUE(port.Read(kBlock, v, 1)); // uses 1
+    const std::vector<std::uint16_t> ids = device.responder.ids();
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ(ids.front(), 0u); // Open starts at 0
+    EXPECT_EQ(ids[ids.size() - 1], 1u);
+    EXPECT_EQ(ids[ids.size() - 2], 0xFFFFu);
+    EXPECT_EQ(ids[ids.size() - 3], 0xFFFEu);
+    EXPECT_EQ(std::count(ids.begin() + 1, ids.end(), 0), 0);
 }
 
 } // namespace
