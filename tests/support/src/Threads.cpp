@@ -1,6 +1,7 @@
 #include "tyx/test/Threads.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -24,6 +25,18 @@ bool WaitInSystemCall(pid_t tid, std::initializer_list<long> calls, std::chrono:
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+bool WaitThreadGone(pid_t tid, std::chrono::milliseconds timeout) {
+    const std::string path = "/proc/self/task/" + std::to_string(tid);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::error_code error;
+    while (std::filesystem::exists(path, error)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 } // namespace tyx::test

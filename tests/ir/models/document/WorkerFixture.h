@@ -1,6 +1,7 @@
 #pragma once
 // A document worker on a thread of its own, as a document runs it, for the worker tests: the GUI
 // thread is the test's own, which takes events only when a test says so.
+#include "tyx/test/Threads.h"
 #include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/document/ImageQueue.h"
 #include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
@@ -193,19 +194,21 @@ protected:
         worker->moveToThread(&thread);
         QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
         thread.start();
+        threadId = worker->run([] { return tyx::test::CurrentThreadId(); }).result();
     }
 
     void TearDown() override { StopWorker(); }
 
     // As a closing document does it: abort the render path, stop the thread, which deletes the
-    // worker. True when the thread stopped.
+    // worker. True when the thread stopped. The test then also waits for the thread itself to end,
+    // so that the leak check at the program's exit never meets it still freeing its Qt data.
     bool StopWorker() {
         if (!thread.isRunning())
             return true;
         OpenGate();
         worker->AbortRendering();
         thread.quit();
-        return thread.wait(10000);
+        return thread.wait(10000) && tyx::test::WaitThreadGone(threadId);
     }
 
     // Holds the worker in an ordered job until OpenGate, so that later posts wait in its queue.
@@ -222,6 +225,7 @@ protected:
     }
 
     QThread thread;
+    pid_t threadId = 0;
     DocumentModelWorker* worker = nullptr;
     std::shared_ptr<std::promise<void>> gate;
 };

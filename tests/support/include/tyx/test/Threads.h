@@ -15,4 +15,10 @@ pid_t CurrentThreadId();
 bool WaitInSystemCall(pid_t tid, std::initializer_list<long> calls,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// Waits (at most timeout) until thread tid of this process has ended, as /proc reports it; answers
+// whether it did. A QThread's wait() returns once the thread has said it finished, while the thread
+// still frees its Qt data on its way out: a test that ends right after wait() would have the leak
+// check at exit count that data as lost.
+bool WaitThreadGone(pid_t tid, std::chrono::milliseconds timeout = std::chrono::seconds(2));
+
 } // namespace tyx::test
