@@ -32,6 +32,13 @@ Item {
             tryCompare(dialog, "opened", true)
         }
 
+        // The device list's row for a device, once the list has made it: the list makes its rows
+        // as it is laid out, which a busy machine does some frames after the scan has ended.
+        function deviceRow(list, name) {
+            tryVerify(function () { return findChild(list, "device:" + name) !== null }, 10000, name)
+            return findChild(list, "device:" + name)
+        }
+
         function kindIndex(dialog, name) {
             for (var i = 0; i < dialog.selector.cameras.count; ++i) {
                 if (dialog.selector.cameras.at(i).name === name)
@@ -115,19 +122,16 @@ Item {
             dialog.selector.selectedCameraIndex = kindIndex(dialog, data.tag)
             compare(dialog.selector.selectedCamera.name, data.tag)
             var list = item(dialog, "deviceList")
-            for (var name in data.enabled) {
-                var row = findChild(list, "device:" + name)
-                verify(row, name)
-                compare(row.enabled, data.enabled[name], name)
-            }
+            for (var name in data.enabled)
+                compare(deviceRow(list, name).enabled, data.enabled[name], name)
         }
 
         function test_rowTexts() {
             var dialog = createDialog()
             openScanned(dialog)
             var list = item(dialog, "deviceList")
-            compare(findChild(findChild(list, "device:alpha:able"), "deviceText").text, "alpha : able")
-            compare(findChild(findChild(list, "device:beta:Custom"), "deviceText").text,
+            compare(findChild(deviceRow(list, "alpha:able"), "deviceText").text, "alpha : able")
+            compare(findChild(deviceRow(list, "beta:Custom"), "deviceText").text,
                     "beta shown : Custom\nbeta described")
         }
 
@@ -136,7 +140,7 @@ Item {
             openScanned(dialog)
             var accepted = createTemporaryObject(signalSpyComponent, root, {target: dialog, signalName: "accepted"})
             dialog.selector.selectedCameraIndex = kindIndex(dialog, "KindWide")
-            mouseClick(findChild(item(dialog, "deviceList"), "device:beta:zulu"))
+            mouseClick(deviceRow(item(dialog, "deviceList"), "beta:zulu"))
             compare(dialog.selector.selectedDevice.deviceName, "zulu")
             var info = dialog.selector.cameraInfo
             compare(dialog.cameraInfo, info)
