@@ -24,10 +24,14 @@ int main(int argc, char** argv) {
     tyx::ir::test::SQueueRun run;
     run.path = dir + "/recording";
     run.context = sent;
+    // The held write goes on once the camera has sent 600 frames of the record, after the idle
+    // frames before it: 550 frames then wait behind the held one.
+    static std::uint32_t releaseAt = 0;
+    releaseAt = run.idle + 600;
     run.sent = [](const std::vector<std::uint16_t>& frame, void* file) {
         std::fwrite(frame.data(), 2, frame.size(), static_cast<std::FILE*>(file));
         static std::uint32_t frames = 0;
-        if (held && ++frames == 150 + 600)
+        if (held && ++frames == releaseAt)
             tyx::ir::test::fileHooks().Release();
     };
     const tyx::ir::test::SQueueResult result = tyx::ir::test::RecordThroughQueue(run);

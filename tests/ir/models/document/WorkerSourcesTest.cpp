@@ -121,21 +121,22 @@ TEST_F(WorkerSources, AColourSourceScalesAsRgbBeforeItsSourceInformation) {
     }
 }
 
-// Two files that do not open as movies, in the fixture's folder: a movie cut inside its first
-// block, and text.
-void MakeBadFiles(const tyx::test::CTempDir& dir, std::string& truncated, std::string& foreign) {
-    pipelinefixture::CTempMovie movie;
-    ASSERT_FALSE(movie.path().empty());
+// Two files that do not open as movies, in the fixture's folder: the movie at moviePath cut inside
+// its first block, and text.
+void MakeBadFiles(const tyx::test::CTempDir& dir, const std::string& moviePath, std::string& truncated,
+                  std::string& foreign) {
+    ASSERT_FALSE(moviePath.empty());
     truncated = dir.file("truncated.zdq");
-    std::filesystem::copy_file(movie.path(), truncated);
+    std::filesystem::copy_file(moviePath, truncated);
     std::filesystem::resize_file(truncated, 40);
     foreign = dir.file("foreign.zdq");
     std::ofstream(foreign) << "not a movie at all, just some text";
 }
 
 TEST_F(WorkerSources, AFileThatCannotBeOpenedGivesOpenFailedOnly) {
+    pipelinefixture::CTempMovie movie;
     std::string truncated, foreign;
-    ASSERT_NO_FATAL_FAILURE(MakeBadFiles(dir, truncated, foreign));
+    ASSERT_NO_FATAL_FAILURE(MakeBadFiles(dir, movie.path(), truncated, foreign));
     const std::string fakePackage = dir.file("fake.zdq");
     std::ofstream(fakePackage) << "QMT_ but nothing that a package holds";
     const std::string paths[] = {dir.file("missing.zdq"), truncated, foreign, fakePackage};
@@ -148,10 +149,10 @@ TEST_F(WorkerSources, AFileThatCannotBeOpenedGivesOpenFailedOnly) {
 }
 
 TEST_F(WorkerSources, AFailedOpenTellsWhatTheFileLibrariesLogged) {
+    // The same movie is cut for the truncated file and opened whole at the end.
     pipelinefixture::CTempMovie movie;
-    ASSERT_FALSE(movie.path().empty());
     std::string truncated, foreign;
-    ASSERT_NO_FATAL_FAILURE(MakeBadFiles(dir, truncated, foreign));
+    ASSERT_NO_FATAL_FAILURE(MakeBadFiles(dir, movie.path(), truncated, foreign));
     struct Case {
         std::string path;
         std::string reason;
