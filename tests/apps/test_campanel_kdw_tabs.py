@@ -77,8 +77,9 @@ PLAYBACK_RATE_FIELD = (320, 157)
 # grey, which is the point of that state; the word "Unknown" beside it says the same, readably.
 UNKNOWN_SATURATION_GLYPH = "\tcontrast\tQQuickText saturationIcon \"\uf059\""
 # The Setup tab's frame-rate boxes confirm a value the camera took with two marks that show, fade
-# to a dim grey and vanish within seconds; a picture taken while they fade is no fault.
-FADING_MARKS = '\tcontrast\tQQuickText "[\uf00c\uf05a]" [^\t]* in QQuickItem\t#666666 on '
+# to a dim grey and vanish within seconds; a picture taken while they fade is no fault, at whatever
+# shade between white and nothing the fade has reached (the checks name the shade they saw).
+FADING_MARKS = '\tcontrast\tQQuickText "[\uf00c\uf05a]" [^\t]* in QQuickItem\t#[0-9a-f]{6} on '
 # Pixels that differ once a dialog covers the tab.
 DIALOG_SHOWN = 2000
 
