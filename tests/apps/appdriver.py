@@ -42,6 +42,8 @@ DEFAULT_FUZZ = "8%"
 # Upper bounds of the waits; each ends as soon as its event is seen.
 WINDOW_TIMEOUT = 30
 EXIT_TIMEOUT = 30
+# One window search of CProgram.window, which asks again until its own deadline.
+SEARCH_TIMEOUT = 2
 
 # Filled by run_tests from the command line.
 OPTIONS = argparse.Namespace(bin=None, golden=None, review=None, view_check=None)
@@ -130,20 +132,25 @@ class CProgram:
     def window(self, title, timeout=WINDOW_TIMEOUT):
         """The id of the visible window titled exactly title; fails after timeout seconds. A
         search can come back empty-handed while other windows come and go (xdotool --sync then
-        gives up on an X error), so it is asked again until the deadline."""
+        gives up on an X error), so it is asked again until the deadline; each search waits a few
+        seconds at most, so that a program that ends before its window shows is told at once."""
         pattern = "^" + re.escape(title) + "$"
         deadline = time.monotonic() + timeout
         while True:
             remaining = max(deadline - time.monotonic(), 0.1)
             try:
                 found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", pattern],
-                                       capture_output=True, text=True, timeout=remaining)
+                                       capture_output=True, text=True, timeout=min(remaining, SEARCH_TIMEOUT))
                 ids = found.stdout.split()
             except subprocess.TimeoutExpired:
                 ids = []
             if ids:
                 return ids[0]
-            if time.monotonic() > deadline or self.process.poll() is not None:
+            status = self.process.poll()
+            if status is not None:
+                raise AssertionError(f"{self.name}: ended with status {status} before a window titled {title!r}"
+                                     f" showed\n{self.output()}")
+            if time.monotonic() > deadline:
                 raise AssertionError(f"{self.name}: no window titled {title!r} within {timeout} s\n{self.output()}")
             time.sleep(0.05)
 
