@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
     run.context = sent;
     // The held write goes on once the camera has sent 600 frames of the record, after the idle
     // frames before it: 550 frames then wait behind the held one.
-    static std::uint32_t releaseAt = 0;
-    releaseAt = run.idle + 600;
+    static const std::uint32_t releaseAt = run.idle + 600;
     run.sent = [](const std::vector<std::uint16_t>& frame, void* file) {
         std::fwrite(frame.data(), 2, frame.size(), static_cast<std::FILE*>(file));
         static std::uint32_t frames = 0;
